@@ -1,0 +1,45 @@
+#include "engine/DelayLine.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace tavrelin
+{
+
+void DelayLine::FreeDeleter::operator() (float* p) const noexcept { std::free (p); }
+
+DelayLine::DelayLine()
+{
+    // calloc hands out zero pages lazily, so an engine of many lines is built
+    // without touching memory it has not yet played through.
+    buffer.reset (static_cast<float*> (std::calloc (kDelayLineSize, sizeof (float))));
+    if (buffer == nullptr)
+        throw std::bad_alloc();
+}
+
+void DelayLine::clear() noexcept
+{
+    smoothedDelay = 0.0;
+    const int count = samplesSinceClear;
+    samplesSinceClear = 0;
+    if (count == 0)
+        return;
+    if (count >= kDelayLineSize)
+    {
+        std::memset (buffer.get(), 0, sizeof (float) * (size_t) kDelayLineSize);
+        return;
+    }
+    const int start = (writeIndex - count) & kDelayLineMask;
+    if (start < writeIndex)
+    {
+        std::memset (buffer.get() + start, 0, sizeof (float) * (size_t) count);
+    }
+    else
+    {
+        std::memset (buffer.get() + start, 0, sizeof (float) * (size_t) (kDelayLineSize - start));
+        std::memset (buffer.get(), 0, sizeof (float) * (size_t) writeIndex);
+    }
+}
+
+} // namespace tavrelin

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/AllpassDiffuser.h"
+#include "engine/DelayLine.h"
+#include "engine/OnePoleFilter.h"
+
+namespace tavrelin
+{
+
+// The compact reverb: one loop of three delay lines and three allpass
+// diffusers with a damping low-pass. diffusers[0] and [1] sit in series on
+// the short line, diffusers[2] on the long line; reverbLines[2] takes the input.
+struct DiffuserReverb
+{
+    AllpassDiffuser diffusers[3];
+    DelayLine reverbLines[3];
+    OnePoleFilter reverbDamping;
+    double reverbLineDelays[3] = { 4.0, 4.0, 4.0 };
+    double reverbRate = 44100.0;
+    float reverbSize = 1.0f;
+    float reverbFeedback = 0.001f;
+
+    // Rates, coefficients and times for a rate (already at least 16 kHz).
+    void updateCoefficients (float rate) noexcept;
+
+    // Silences the loop; coefficients stay.
+    void clear() noexcept;
+
+    // "Size": returns the size factor s (0..1) that the room network follows.
+    float setSize (float x) noexcept;
+
+    // "Bright": x' is the value limited to 0..1; rate is the engine's rate.
+    void setBright (float x, float rate) noexcept;
+
+    float process (float input, float wetLevel, float dryLevel) noexcept
+    {
+        reverbLineDelays[2] = (0.1 * (double) reverbFeedback + 0.019) * (double) reverbSize * reverbRate;
+
+        const float a = reverbLines[2].read (reverbLineDelays[2]);
+        const float b = diffusers[1].process (diffusers[0].process (reverbLines[1].read (reverbLineDelays[1]), false), true);
+        reverbLines[1].write (0.3f * b + a);
+        const float c = diffusers[2].process (reverbLines[0].read (reverbLineDelays[0]), false) - 0.1f * b;
+        reverbLines[0].write (0.1f * c + b);
+        const float r = (float) reverbDamping.processLowpass (c);
+        reverbLines[2].write (r * reverbFeedback + input);
+        return (c + b) * wetLevel + input * dryLevel;
+    }
+
+    // The smoother coefficient 2πf/fs is a first-order approximation; above 1
+    // the smoother amplifies toward the Nyquist frequency and, at low rates
+    // with a bright setting, the loop grows without bound. It is held at 1,
+    // which leaves every rate of 26.4 kHz and above exactly as designed.
+    static constexpr float kMaxSmootherCoeff = 1.0f;
+
+private:
+    void setTimes (double rate) noexcept;
+};
+
+} // namespace tavrelin

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cmath>
+
+namespace tavrelin
+{
+
+// Recursive states keep a value only while it stands clear of a threshold, so
+// decaying tails end in exact zeros instead of denormals, and a not-a-number
+// that entered a state is gone at its next update.
+constexpr float kDenormalThreshold = 1.1754943508222875e-29f;
+
+// Coarser threshold for the states whose tails are inaudible long before
+// denormals (the allpass shelf, the HP-24 sections, the exciter output).
+constexpr float kSmallValueThreshold = 1e-8f;
+
+inline double flush (double v, double threshold) noexcept
+{
+    return (v > threshold || v < -threshold) ? v : 0.0;
+}
+
+inline float flush (float v, float threshold) noexcept
+{
+    return (v > threshold || v < -threshold) ? v : 0.0f;
+}
+
+inline double flush (double v) noexcept { return flush (v, (double) kDenormalThreshold); }
+inline float flush (float v) noexcept { return flush (v, kDenormalThreshold); }
+
+// Limits that treat a not-a-number operand as missing: the result is the
+// lower end, never a not-a-number.
+template <typename T>
+inline T limitToRange (T x, T lo, T hi) noexcept
+{
+    const T atLeastLo = (x > lo) ? x : lo;
+    return (atLeastLo < hi) ? atLeastLo : hi;
+}
+
+template <typename T>
+inline T clamp01 (T x) noexcept
+{
+    return limitToRange (x, T (0), T (1));
+}
+
+} // namespace tavrelin
