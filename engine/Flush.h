@@ -43,3 +43,16 @@ inline T clamp01 (T x) noexcept
 }
 
 } // namespace tavrelin
+
+namespace tavrelin
+{
+
+// Truncating conversion that never meets undefined behaviour: a value that is
+// not a number, or beyond ±2^30, gives 0.
+template <typename T>
+inline int truncateToInt (T v) noexcept
+{
+    return (v > T (-1073741824) && v < T (1073741824)) ? (int) v : 0;
+}
+
+} // namespace tavrelin

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tavrelin
+{
+
+// One record of the parameter table. Its index in kParameterTable is the
+// parameter's index everywhere: the engine's, the processor's and the panel's.
+struct ParameterDescriptor
+{
+    char group[16];
+    char paramID[16];
+    char name[128];
+    double minValue;
+    double maxValue;
+    double defaultValue;
+    double interval; // 0 for a continuous parameter
+    std::int32_t midiCC;
+    std::uint8_t flags[3];
+};
+
+constexpr int kNumParameters = 45;
+
+extern const double kBaseTunerDefault;
+extern const ParameterDescriptor kParameterTable[kNumParameters];
+
+// Index of the record with this ID, or -1.
+int findParameterIndex (const char* paramID) noexcept;
+
+} // namespace tavrelin
