@@ -11,11 +11,12 @@ void DelayLine::FreeDeleter::operator() (float* p) const noexcept { std::free (p
 
 DelayLine::DelayLine()
 {
-    // calloc hands out zero pages lazily, so an engine of many lines is built
-    // without touching memory it has not yet played through.
-    buffer.reset (static_cast<float*> (std::calloc (kDelayLineSize, sizeof (float))));
+    buffer.reset (static_cast<float*> (std::malloc (sizeof (float) * (size_t) kDelayLineSize)));
     if (buffer == nullptr)
         throw std::bad_alloc();
+    // Writing every page now keeps the kernel's first-touch page faults off
+    // the audio thread.
+    std::memset (buffer.get(), 0, sizeof (float) * (size_t) kDelayLineSize);
 }
 
 void DelayLine::clear() noexcept

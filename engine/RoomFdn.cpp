@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <new>
 
 namespace tavrelin
@@ -13,9 +14,20 @@ const int kRoomModeTriples[kRoomLines][3] = {
     { 0, 0, 1 }, { 2, 1, 1 }, { 0, 1, 0 }, { 1, 0, 2 }, { 2, 0, 1 },
 };
 
-// A maximal-length sequence: the circulant built from it has fourteen
-// eigenvalues of modulus 1, so the network itself neither grows nor decays.
-const int kFdnFeedbackSigns[kRoomLines] = { -1, +1, +1, +1, -1, +1, +1, -1, -1, +1, -1, +1, -1, -1, -1 };
+constexpr int kPlusOffsets[] = { 1, 2, 3, 5, 6, 9, 11 };
+constexpr int kMinusOffsets[] = { 0, 4, 7, 8, 10, 12, 13, 14 };
+
+constexpr bool offsetsFollowSigns()
+{
+    for (int k : kPlusOffsets)
+        if (kFdnFeedbackSigns[k] != 1)
+            return false;
+    for (int k : kMinusOffsets)
+        if (kFdnFeedbackSigns[k] != -1)
+            return false;
+    return std::size (kPlusOffsets) + std::size (kMinusOffsets) == kRoomLines;
+}
+static_assert (offsetsFollowSigns(), "the unrolled mix must follow the feedback signs");
 
 namespace
 {
@@ -126,7 +138,10 @@ double tickFdnLine (FdnDelayLine* line, double x) noexcept
     if (line->fadeCounter == 0)
     {
         line->activeTap = 1 - line->activeTap;
-        line->readIndex[line->activeTap] = (line->writeIndex - line->delaySamples + capacity) % capacity;
+        int start = line->writeIndex - line->delaySamples;
+        if (start < 0)
+            start += capacity;
+        line->readIndex[line->activeTap] = start;
         setAllpassCoefficient (line->taps[line->activeTap], line->allpassCoeff);
     }
 
@@ -136,9 +151,10 @@ double tickFdnLine (FdnDelayLine* line, double x) noexcept
     const double yb = tickAllpass (line->taps[other], line->buffer[line->readIndex[other]]);
     const double w = line->fadeRamp[line->fadeCounter];
 
-    line->writeIndex = (line->writeIndex + 1) % capacity;
-    line->readIndex[0] = (line->readIndex[0] + 1) % capacity;
-    line->readIndex[1] = (line->readIndex[1] + 1) % capacity;
+    const auto advance = [capacity] (int index) { return index + 1 == capacity ? 0 : index + 1; };
+    line->writeIndex = advance (line->writeIndex);
+    line->readIndex[0] = advance (line->readIndex[0]);
+    line->readIndex[1] = advance (line->readIndex[1]);
     line->fadeCounter = (line->fadeCounter + 1) & 15;
 
     return (1.0 - w) * yb + ya * w;
@@ -217,22 +233,23 @@ void updateRoomModes (RoomFdn* room) noexcept
 
 double processRoomFdn (RoomFdn* room, double input) noexcept
 {
+    // Line i mixes the previous sample's outputs of lines (i + k) mod 15: those
+    // after i are still in outputs, those before it were overwritten already
+    // and are read from delayedOutputs. Laid out twice in a row, they become
+    // one window per line.
+    double previous[2 * kRoomLines];
+    for (int j = 0; j < kRoomLines; ++j)
+        previous[j] = room->outputs[j];
+    for (int j = 0; j < kRoomLines - 1; ++j)
+        previous[kRoomLines + j] = room->delayedOutputs[j];
+
     double sum = 0.0;
     for (int i = 0; i < kRoomLines; ++i)
     {
-        double plus = 0.0;
-        double minus = 0.0;
-        for (int k = 0; k < kRoomLines; ++k)
-        {
-            const int j = i + k;
-            // Lines after i still hold the previous sample's outputs; lines
-            // before it were overwritten already and are read from the copy.
-            const double p = j <= kRoomLines - 1 ? room->outputs[j] : room->delayedOutputs[j - kRoomLines];
-            if (kFdnFeedbackSigns[k] > 0)
-                plus += p;
-            else
-                minus += p;
-        }
+        const double* p = previous + i;
+        // kPlusOffsets and kMinusOffsets, each summed in k order.
+        const double plus = p[1] + p[2] + p[3] + p[5] + p[6] + p[9] + p[11];
+        const double minus = p[0] + p[4] + p[7] + p[8] + p[10] + p[12] + p[13] + p[14];
         const double in = 0.25 * (plus - minus) + input;
 
         double y = tickFdnLine (room->lines[i], in);

@@ -59,7 +59,10 @@ struct RoomFdn
 };
 
 extern const int kRoomModeTriples[kRoomLines][3];
-extern const int kFdnFeedbackSigns[kRoomLines];
+// Signs of the circulant feedback matrix, a maximal-length sequence: the
+// matrix has fourteen eigenvalues of modulus 1, so the network itself
+// neither grows nor decays.
+inline constexpr int kFdnFeedbackSigns[kRoomLines] = { -1, +1, +1, +1, -1, +1, +1, -1, -1, +1, -1, +1, -1, -1, -1 };
 
 void setFdnSampleRate (RoomFdn* room, double rate);
 RoomFdn* createRoomFdn (int capacity);
