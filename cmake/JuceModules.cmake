@@ -24,7 +24,9 @@ target_compile_definitions(juce_modules PUBLIC
     JUCE_JACK=1
     JUCE_ALSA=1
     JUCE_MODAL_LOOPS_PERMITTED=0
-    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1)
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+    JUCE_JACK_CLIENT_NAME="KV6"
+    JucePlugin_Build_Standalone=1)
 
 # Consumers see the module headers and the definitions the modules were
 # compiled with, without compiling the module sources a second time.

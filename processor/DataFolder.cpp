@@ -1,0 +1,80 @@
+#include "processor/DataFolder.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavrelin
+{
+
+namespace platform
+{
+namespace
+{
+juce::String withoutTrailingSeparators (juce::String path)
+{
+    while (path.length() > 1 && path.endsWithChar ('/'))
+        path = path.dropLastCharacters (1);
+    return path;
+}
+
+juce::String absoluteEnvironmentPath (const char* name)
+{
+    const char* value = std::getenv (name);
+    if (value == nullptr || value[0] != '/')
+        return {};
+    return withoutTrailingSeparators (juce::String::fromUTF8 (value));
+}
+} // namespace
+
+juce::String applicationDataFolder()
+{
+    if (auto config = absoluteEnvironmentPath ("XDG_CONFIG_HOME"); config.isNotEmpty())
+        return config;
+    if (auto home = absoluteEnvironmentPath ("HOME"); home.isNotEmpty())
+        return home == "/" ? juce::String ("/.config") : home + "/.config";
+    return {};
+}
+
+bool entryExists (const juce::String& path)
+{
+    struct stat info;
+    return ::stat (path.toRawUTF8(), &info) == 0;
+}
+
+bool setCurrentDirectory (const juce::String& path)
+{
+    return ::chdir (path.toRawUTF8()) == 0;
+}
+} // namespace platform
+
+juce::String setUpDataFolder (const DataFolderOptions& options)
+{
+    const auto base = options.baseFolder ? options.baseFolder() : platform::applicationDataFolder();
+    const auto joined = base + "/" + "Veltrane Data" + "/" + "KV6";
+
+    // Without an application-data folder the path would start at the
+    // file-system root; nothing is made there.
+    if (base.isEmpty())
+    {
+        if (options.reportFailure)
+            options.reportFailure (joined, "The application data folder could not be found.");
+        return {};
+    }
+
+    const juce::File folder (joined);
+    const auto result = folder.createDirectory();
+    if (result.failed())
+    {
+        if (options.reportFailure)
+            options.reportFailure (joined, result.getErrorMessage());
+        return {};
+    }
+
+    const auto fullPath = folder.getFullPathName();
+    if (options.changeCurrentDirectory && fullPath.isNotEmpty() && platform::entryExists (fullPath))
+        platform::setCurrentDirectory (fullPath);
+    return fullPath;
+}
+
+} // namespace tavrelin

@@ -1,0 +1,258 @@
+#include "processor/TavrelinAudioProcessor.h"
+
+#include "processor/NonNumberWarning.h"
+#include "processor/ValueTexts.h"
+
+#include <BinaryData.h>
+
+#include <cstring>
+
+namespace tavrelin
+{
+
+namespace
+{
+void showMessageBox (const juce::String& title, const juce::String& message)
+{
+    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message);
+}
+
+TavrelinAudioProcessor::Options appOptions()
+{
+    TavrelinAudioProcessor::Options options;
+    options.dataFolder.reportFailure = showMessageBox;
+    options.reportFailure = showMessageBox;
+    return options;
+}
+
+// Engines are built for 48 kHz when the device runs at one of its multiples,
+// else for 44.1 kHz.
+float engineRateFor (double deviceRate)
+{
+    return (deviceRate == 48000.0 || deviceRate == 96000.0 || deviceRate == 192000.0 || deviceRate == 384000.0)
+               ? 48000.0f
+               : 44100.0f;
+}
+} // namespace
+
+TavrelinAudioProcessor::TavrelinAudioProcessor() : TavrelinAudioProcessor (appOptions()) {}
+
+TavrelinAudioProcessor::TavrelinAudioProcessor (Options opts)
+    : parameters (*this, nullptr, "Tavrelin", createParameterLayout()),
+      options (std::move (opts))
+{
+    setUpDataFolder (options.dataFolder);
+    presetName = "no name";
+
+    for (int i = 0; i < kNumParameters; ++i)
+        rawParameterValues[i] = parameters.getRawParameterValue (kParameterTable[i].paramID);
+
+    buildEngine (44100.0f);
+    currentProgram = 0;
+
+    if (options.showNonNumberWarning)
+        nonNumberWarning = std::make_unique<NonNumberWarning> ([this] { return engine != nullptr ? engine->takeNonNumberReport() : 0; });
+}
+
+TavrelinAudioProcessor::~TavrelinAudioProcessor()
+{
+    nonNumberWarning.reset();
+    engineSuspended = true;
+    const std::lock_guard<std::mutex> lock (engineMutex);
+    engine.reset();
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout TavrelinAudioProcessor::createParameterLayout()
+{
+    using TextFunction = juce::String (*) (float, int);
+    std::vector<std::unique_ptr<juce::AudioParameterFloat>> list;
+
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        const auto& r = kParameterTable[i];
+        const juce::NormalisableRange<float> range ((float) r.minValue, (float) r.maxValue, (float) r.interval);
+
+        TextFunction toText = nullptr;
+        switch (i)
+        {
+            case 0: toText = baseTunerToText; break;
+            case 10: toText = lp1HzToText; break;
+            case 12: toText = hp1HzToText; break;
+            case 22: toText = lp2HzToText; break;
+            default: break;
+        }
+
+        auto attributes = juce::AudioParameterFloatAttributes().withLabel (r.name)
+                                                               .withCategory (juce::AudioProcessorParameter::genericParameter);
+        if (toText != nullptr)
+            attributes = attributes.withStringFromValueFunction (toText);
+
+        list.push_back (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { r.paramID, 0 },
+                                                                     r.name, range, (float) r.defaultValue,
+                                                                     attributes));
+    }
+
+    return { list.begin(), list.end() };
+}
+
+void TavrelinAudioProcessor::buildEngine (float rate)
+{
+    // The old engine goes before the new one is allocated: only one of these
+    // large objects ever exists.
+    engineSuspended = true;
+    const std::lock_guard<std::mutex> lock (engineMutex);
+    engine.reset();
+    engineSampleRate = rate;
+    try
+    {
+        engine = std::make_unique<DrumheadEngine> (rate);
+        ++engineBuildCount;
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Without memory for an engine the processor stays silent but alive.
+        reportFailure ("KV6", "Not enough memory for the sound engine; the instrument is silent.");
+        return;
+    }
+    engineSuspended = false;
+}
+
+void TavrelinAudioProcessor::reportFailure (const juce::String& title, const juce::String& message)
+{
+    if (options.reportFailure)
+        options.reportFailure (title, message);
+}
+
+void TavrelinAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    setPlayConfigDetails (2, 2, sampleRate, maximumBlockSize);
+
+    const float rate = engineRateFor (sampleRate);
+    if (rate != engineSampleRate || engine == nullptr)
+        buildEngine (rate);
+
+    {
+        const std::lock_guard<std::mutex> lock (engineMutex);
+        if (engine != nullptr)
+        {
+            engine->prepare ((float) sampleRate, true);
+            engineSuspended = false;
+        }
+    }
+
+    inbox.discardAll();
+
+    preparedBlockSize = juce::jmax (1, maximumBlockSize);
+    wetBuffer.setSize (2, preparedBlockSize, false, false, true);
+
+    convolution.loadImpulseResponse (BinaryData::impulse_response_wav, BinaryData::impulse_response_wavSize,
+                                     juce::dsp::Convolution::Stereo::yes, juce::dsp::Convolution::Trim::yes, 0,
+                                     juce::dsp::Convolution::Normalise::yes);
+    convolution.prepare ({ sampleRate, (juce::uint32) preparedBlockSize, 2 });
+    convolution.reset();
+}
+
+void TavrelinAudioProcessor::releaseResources()
+{
+    inbox.discardAll();
+    if (engine == nullptr)
+        return;
+    engineSuspended = true;
+    {
+        const std::lock_guard<std::mutex> lock (engineMutex);
+        engine->prepare (44100.0f, false);
+    }
+    engineSuspended = false;
+}
+
+void TavrelinAudioProcessor::setCurrentProgram (int index)
+{
+    if (index == currentProgram)
+        return;
+    currentProgram = index;
+    updateHostDisplay();
+}
+
+const juce::String TavrelinAudioProcessor::getProgramName (int index)
+{
+    if (index < 0 || index >= kNumProgramSlots)
+        return {};
+    return juce::String::fromUTF8 (programs[index]);
+}
+
+void TavrelinAudioProcessor::changeProgramName (int index, const juce::String& newName)
+{
+    if (index < 0 || index >= kNumProgramSlots)
+        return;
+
+    const char* utf8 = newName.toRawUTF8();
+    size_t length = std::strlen (utf8);
+    if (length > kProgramNameBytes - 1)
+    {
+        // Cut at a character boundary: never keep a partial UTF-8 sequence.
+        length = kProgramNameBytes - 1;
+        while (length > 0 && (static_cast<unsigned char> (utf8[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    std::memcpy (programs[index], utf8, length);
+    programs[index][length] = '\0';
+}
+
+void TavrelinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto state = parameters.copyState();
+    const auto xml = state.createXml();
+    if (xml == nullptr)
+        return;
+
+    if (auto* program = [&]() -> juce::XmlElement* {
+            for (auto* child : xml->getChildIterator())
+                if (child->getTagName().equalsIgnoreCase ("PROGRAM"))
+                    return child;
+            return nullptr;
+        }())
+    {
+        program->setAttribute ("NAME", presetName);
+    }
+    else
+    {
+        auto* added = xml->createNewChildElement ("PROGRAM");
+        added->setAttribute ("NAME", presetName.isEmpty() ? juce::String ("no name") : presetName);
+    }
+
+    copyXmlToBinary (*xml, destData);
+}
+
+void TavrelinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+    {
+        for (auto* child : xml->getChildIterator())
+        {
+            if (child->getTagName().equalsIgnoreCase ("PROGRAM"))
+            {
+                presetName = child->getStringAttribute ("NAME");
+                break;
+            }
+        }
+
+        if (xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    }
+
+    if (engine == nullptr)
+        return;
+    engineSuspended = true;
+    {
+        const std::lock_guard<std::mutex> lock (engineMutex);
+        engine->prepare (44100.0f, false);
+    }
+    engineSuspended = false;
+}
+
+} // namespace tavrelin
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new tavrelin::TavrelinAudioProcessor();
+}

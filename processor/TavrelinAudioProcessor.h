@@ -1,0 +1,109 @@
+#pragma once
+
+#include "engine/DrumheadEngine.h"
+#include "processor/DataFolder.h"
+#include "processor/MidiInbox.h"
+#include "processor/ParameterTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace tavrelin
+{
+
+class NonNumberWarning;
+
+// The instrument's audio processor: owns the engine, the 45 parameters and
+// the "Diffuser" convolution, plays MIDI, and keeps the data folder.
+class TavrelinAudioProcessor : public juce::AudioProcessor
+{
+public:
+    // What the processor hands to the outside world: the data folder's base
+    // and whether it becomes the current directory, and where failures are
+    // reported (a message box in the app; tests record them).
+    struct Options
+    {
+        DataFolderOptions dataFolder;
+        FailureReporter reportFailure;
+        bool showNonNumberWarning = true;
+    };
+
+    TavrelinAudioProcessor();
+    explicit TavrelinAudioProcessor (Options options);
+    ~TavrelinAudioProcessor() override;
+
+    const juce::String getName() const override { return "KV6"; }
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return currentProgram; }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // One MIDI message from any thread. On the audio thread, inside
+    // processBlock, it acts at once; from any other thread it is queued and
+    // acts at the start of the next block.
+    void handleMidiMessage (juce::MidiMessage message);
+
+    // Message thread only: the engine while it is not being replaced, or null.
+    DrumheadEngine* getEngine() const noexcept { return engine.get(); }
+
+    // How many engines were built since construction (the constructor's is 1).
+    int getEngineBuildCount() const noexcept { return engineBuildCount; }
+
+    juce::String presetName;
+    juce::AudioProcessorValueTreeState parameters;
+
+    static constexpr int kNumProgramSlots = 128;
+    static constexpr int kProgramNameBytes = 288;
+
+private:
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // Set while the audio thread is inside processBlock: only then may a
+    // message act on the engine directly.
+    static thread_local bool onAudioThread;
+
+    void buildEngine (float rate);
+    void applyMidi (const juce::uint8* data, int size) noexcept;
+    void renderEngine (juce::AudioBuffer<float>& buffer, int numSamples, bool engineAvailable) noexcept;
+    void mixDiffuser (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void reportFailure (const juce::String& title, const juce::String& message);
+
+    Options options;
+    char programs[kNumProgramSlots][kProgramNameBytes] = {};
+    int currentProgram = 0;
+    std::atomic<float>* rawParameterValues[kNumParameters] = {};
+    float engineSampleRate = 44100.0f;
+    std::atomic<bool> engineSuspended { true };
+    std::unique_ptr<DrumheadEngine> engine;
+    // Held by the message thread while it clears or replaces the engine; the
+    // audio thread only tries it and renders zeros for a block it cannot get.
+    std::mutex engineMutex;
+    int engineBuildCount = 0;
+    const int convolutionHeadSize = 128;
+    juce::dsp::Convolution convolution { juce::dsp::Convolution::NonUniform { convolutionHeadSize } };
+
+    MidiInbox inbox;
+    juce::AudioBuffer<float> wetBuffer;
+    int preparedBlockSize = 0;
+    std::unique_ptr<NonNumberWarning> nonNumberWarning;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrelinAudioProcessor)
+};
+
+} // namespace tavrelin
