@@ -1,0 +1,2 @@
+#!/usr/bin/env bash
+echo "standalone app test not written yet"
