@@ -155,14 +155,7 @@ void TavrelinAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
 void TavrelinAudioProcessor::releaseResources()
 {
     inbox.discardAll();
-    if (engine == nullptr)
-        return;
-    engineSuspended = true;
-    {
-        const std::lock_guard<std::mutex> lock (engineMutex);
-        engine->prepare (44100.0f, false);
-    }
-    engineSuspended = false;
+    clearEngineSound();
 }
 
 void TavrelinAudioProcessor::setCurrentProgram (int index)
@@ -196,58 +189,6 @@ void TavrelinAudioProcessor::changeProgramName (int index, const juce::String& n
     }
     std::memcpy (programs[index], utf8, length);
     programs[index][length] = '\0';
-}
-
-void TavrelinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    const auto state = parameters.copyState();
-    const auto xml = state.createXml();
-    if (xml == nullptr)
-        return;
-
-    if (auto* program = [&]() -> juce::XmlElement* {
-            for (auto* child : xml->getChildIterator())
-                if (child->getTagName().equalsIgnoreCase ("PROGRAM"))
-                    return child;
-            return nullptr;
-        }())
-    {
-        program->setAttribute ("NAME", presetName);
-    }
-    else
-    {
-        auto* added = xml->createNewChildElement ("PROGRAM");
-        added->setAttribute ("NAME", presetName.isEmpty() ? juce::String ("no name") : presetName);
-    }
-
-    copyXmlToBinary (*xml, destData);
-}
-
-void TavrelinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-    {
-        for (auto* child : xml->getChildIterator())
-        {
-            if (child->getTagName().equalsIgnoreCase ("PROGRAM"))
-            {
-                presetName = child->getStringAttribute ("NAME");
-                break;
-            }
-        }
-
-        if (xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
-    }
-
-    if (engine == nullptr)
-        return;
-    engineSuspended = true;
-    {
-        const std::lock_guard<std::mutex> lock (engineMutex);
-        engine->prepare (44100.0f, false);
-    }
-    engineSuspended = false;
 }
 
 } // namespace tavrelin

@@ -59,6 +59,11 @@ public:
     // acts at the start of the next block.
     void handleMidiMessage (juce::MidiMessage message);
 
+    // Preset files hold one state block. Both return false on any failure
+    // and then leave the file, the parameters and presetName as they were.
+    bool savePresetFile (const juce::String& path, const juce::String& name);
+    bool loadPresetFile (const juce::String& path);
+
     // Message thread only: the engine while it is not being replaced, or null.
     DrumheadEngine* getEngine() const noexcept { return engine.get(); }
 
@@ -83,6 +88,7 @@ private:
     void renderEngine (juce::AudioBuffer<float>& buffer, int numSamples, bool engineAvailable) noexcept;
     void mixDiffuser (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void reportFailure (const juce::String& title, const juce::String& message);
+    void clearEngineSound();
 
     Options options;
     char programs[kNumProgramSlots][kProgramNameBytes] = {};
