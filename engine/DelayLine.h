@@ -73,7 +73,7 @@ private:
             whole = (int) delay;
             fraction = delay - whole;
         }
-        else if (delay <= 1.0e300)
+        else if (std::isfinite (delay))
         {
             const double floorDelay = std::floor (delay);
             whole = (int) std::fmod (floorDelay, (double) kDelayLineSize);

@@ -60,6 +60,9 @@ float DiffuserReverb::setSize (float x) noexcept
 
 void DiffuserReverb::setBright (float x, float rate) noexcept
 {
+    // The same 16 kHz floor as the prepare set-up, so a low device rate
+    // cannot push the smoother and damping cutoffs past their design range.
+    rate = rate > 16000.0f ? rate : 16000.0f;
     const double limited = clamp01 ((double) x);
     const float f = (float) (800.0 * std::pow (5.25, limited));
     for (auto& diffuser : diffusers)

@@ -46,11 +46,14 @@ struct DiffuserReverb
         return (c + b) * wetLevel + input * dryLevel;
     }
 
-    // The smoother coefficient 2πf/fs is a first-order approximation; above 1
-    // the smoother amplifies toward the Nyquist frequency and, at low rates
-    // with a bright setting, the loop grows without bound. It is held at 1,
-    // which leaves every rate of 26.4 kHz and above exactly as designed.
-    static constexpr float kMaxSmootherCoeff = 1.0f;
+    // The diffusers feed back their previous output, one sample later than a
+    // true allpass, so near the Nyquist frequency each can amplify by up to
+    // (1 + g) / (1 - g); only the smoothers' cut keeps the loop below unity.
+    // Their coefficient 2πf/fs grows as the rate falls, and above about 0.6
+    // the tail grows without bound (at 16-22 kHz within milliseconds, at
+    // 44.1 kHz with "Size" and "Bright" at 1 within seconds). It is held at
+    // 0.55: every rate of 48 kHz and above keeps exactly its designed value.
+    static constexpr float kMaxSmootherCoeff = 0.55f;
 
 private:
     void setTimes (double rate) noexcept;
