@@ -15,8 +15,13 @@ DelayLine::DelayLine()
     if (buffer == nullptr)
         throw std::bad_alloc();
     // Writing every page now keeps the kernel's first-touch page faults off
-    // the audio thread.
+    // the audio thread. The compiler folds malloc and memset into calloc,
+    // which leaves fresh pages untouched, so each page also gets a write it
+    // cannot drop.
     std::memset (buffer.get(), 0, sizeof (float) * (size_t) kDelayLineSize);
+    volatile float* const samples = buffer.get();
+    for (int i = 0; i < kDelayLineSize; i += 1024)
+        samples[i] = 0.0f;
 }
 
 void DelayLine::clear() noexcept

@@ -96,6 +96,12 @@ void DrumheadEngine::clearSoundState() noexcept
 
     diffuserReverb.clear();
 
+    // The HP-24 sections as well: a low cut-off section whose states are
+    // snapped at 1e-8 settles into a limit cycle near 1e-6, so a remnant kept
+    // here would never fall silent.
+    for (auto& section : highPass)
+        section.reset();
+
     lastOutput = 0.0f;
     malletCounter = 0;
     malletActive = false;
