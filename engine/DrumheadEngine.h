@@ -128,6 +128,7 @@ public:
     juce::dsp::Compressor<float> compressor;
     float makeupGain = 1.0f;
     float compressorThresholdDb = 0.0f;
+    float compressorGain = 1.0f; // make-up gain, recomputed when its inputs change
     OnePoleFilter dcBlockers[2];
 
     // Branch unit by its mesh number (0, 1, 3, 4, 5 or 6).
@@ -142,6 +143,7 @@ private:
     void updateRimFilters (float lowpassAmount, float keyTrackPercent) noexcept;
     void setLineSmoothing (double coeff) noexcept;
     void setCompressorTimes() noexcept;
+    void updateCompressorGain() noexcept;
     void setHighPassCutoff (double hz) noexcept;
     void applySize (float x) noexcept;
     void applyBright (float x) noexcept;

@@ -111,6 +111,7 @@ void DrumheadEngine::setParameter (int index, float x) noexcept
         case 37: randomHit = x / 100.0f; break;
         case 38:
             makeupGain = x;
+            updateCompressorGain();
             setCompressorTimes();
             break;
         case 39:
@@ -119,6 +120,7 @@ void DrumheadEngine::setParameter (int index, float x) noexcept
             break;
         case 40:
             compressorThresholdDb = x;
+            updateCompressorGain();
             compressor.setThreshold (x);
             setCompressorTimes();
             break;
@@ -156,6 +158,13 @@ void DrumheadEngine::applyBright (float x) noexcept
     setDecayTime (room.get(), decay);
     setHighDecayTime (room.get(), decay);
     updateRoomModes (room.get());
+}
+
+void DrumheadEngine::updateCompressorGain() noexcept
+{
+    // Automatic make-up for the threshold, flushed like every small gain.
+    compressorGain = flush (juce::Decibels::decibelsToGain (-0.5f * compressorThresholdDb) * makeupGain,
+                            kSmallValueThreshold);
 }
 
 void DrumheadEngine::setCompressorTimes() noexcept

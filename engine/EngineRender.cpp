@@ -116,10 +116,8 @@ void DrumheadEngine::renderSample (float& left, float& right) noexcept
     // 19. Compressor with automatic make-up gain
     if (compressorThresholdDb < 0.1f)
     {
-        const float g = flush (juce::Decibels::decibelsToGain (-0.5f * compressorThresholdDb) * makeupGain,
-                               kSmallValueThreshold);
-        left = compressor.processSample (0, left) * g;
-        right = compressor.processSample (1, right) * g;
+        left = compressor.processSample (0, left) * compressorGain;
+        right = compressor.processSample (1, right) * compressorGain;
     }
 
     // 20. DC blockers
