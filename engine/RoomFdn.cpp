@@ -233,34 +233,32 @@ void updateRoomModes (RoomFdn* room) noexcept
 
 double processRoomFdn (RoomFdn* room, double input) noexcept
 {
-    // Line i mixes the previous sample's outputs of lines (i + k) mod 15: those
-    // after i are still in outputs, those before it were overwritten already
-    // and are read from delayedOutputs. Laid out twice in a row, they become
-    // one window per line.
+    // Line i mixes the previous sample's outputs of lines (i + k) mod 15.
+    // Every input depends on those alone, so all fifteen are formed before
+    // any line runs; laid out twice in a row, the outputs give one window per
+    // line, and the loop runs on vector lanes, each adding in the same order.
     double previous[2 * kRoomLines];
     for (int j = 0; j < kRoomLines; ++j)
-        previous[j] = room->outputs[j];
-    for (int j = 0; j < kRoomLines - 1; ++j)
-        previous[kRoomLines + j] = room->delayedOutputs[j];
+        previous[j] = previous[kRoomLines + j] = room->outputs[j];
 
-    double sum = 0.0;
+    double inputs[kRoomLines];
     for (int i = 0; i < kRoomLines; ++i)
     {
         const double* p = previous + i;
         // kPlusOffsets and kMinusOffsets, each summed in k order.
         const double plus = p[1] + p[2] + p[3] + p[5] + p[6] + p[9] + p[11];
         const double minus = p[0] + p[4] + p[7] + p[8] + p[10] + p[12] + p[13] + p[14];
-        const double in = 0.25 * (plus - minus) + input;
+        inputs[i] = 0.25 * (plus - minus) + input;
+    }
 
-        double y = tickFdnLine (room->lines[i], in);
+    double sum = 0.0;
+    for (int i = 0; i < kRoomLines; ++i)
+    {
+        double y = tickFdnLine (room->lines[i], inputs[i]);
         y = tickDamper (room->dampers[i], y);
         room->outputs[i] = y * room->gains[i];
         sum += room->outputs[i];
     }
-
-    for (int i = 0; i < kRoomLines - 1; ++i)
-        room->delayedOutputs[i] = room->outputs[i];
-
     return sum / kRoomLines;
 }
 

@@ -44,7 +44,6 @@ struct RoomFdn
     OnePoleDamper* dampers[kRoomLines] = {};
     double gains[kRoomLines] = {};
     double outputs[kRoomLines] = {};
-    double delayedOutputs[kRoomLines] = {};
     double lineRandom[kRoomLines] = {};
     double roomSizeX = 0.0;
     double roomSizeY = 0.0;
