@@ -1,21 +1,9 @@
 #include "processor/TavrelinAudioProcessor.h"
 
-#include <cmath>
+#include "processor/Limiter.h"
 
 namespace tavrelin
 {
-
-namespace
-{
-// Limits to [-1, 1]; a sample that is not finite becomes silence, since one
-// not-a-number inside the convolution would spoil its output for good.
-inline float limitSample (float x) noexcept
-{
-    if (! std::isfinite (x))
-        return 0.0f;
-    return (std::fabs (x + 1.0f) - std::fabs (x - 1.0f)) * 0.5f;
-}
-} // namespace
 
 void TavrelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
@@ -37,10 +25,10 @@ void TavrelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         // Notes from the keyboard and the demo player come first, then the
         // block's own events in order of position (the buffer keeps them
         // sorted); all act before the first sample.
-        inbox.drain ([this] (const MidiInbox::Message& m) { applyMidi (m.bytes, m.size); });
+        inbox.drain ([this] (const MidiInbox::Message& m) { applyMidi (m.bytes, m.size, false); });
         for (const auto event : midi)
             if (event.samplePosition >= 0 && event.samplePosition < numSamples)
-                applyMidi (event.data, event.numBytes);
+                applyMidi (event.data, event.numBytes, true);
 
         for (int i = 0; i < kNumParameters; ++i)
             engine->setParameter (i, rawParameterValues[i]->load (std::memory_order_relaxed));

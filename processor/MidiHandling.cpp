@@ -7,7 +7,9 @@ thread_local bool TavrelinAudioProcessor::onAudioThread = false;
 
 void TavrelinAudioProcessor::handleMidiMessage (juce::MidiMessage message)
 {
-    if (engineSuspended.load() || engine == nullptr)
+    // The flag is raised whenever there is no engine. Other threads read only
+    // the flag: the engine pointer may be being replaced on the message thread.
+    if (engineSuspended.load())
         return;
 
     const auto* data = message.getRawData();
@@ -15,7 +17,7 @@ void TavrelinAudioProcessor::handleMidiMessage (juce::MidiMessage message)
 
     if (onAudioThread)
     {
-        applyMidi (data, size);
+        applyMidi (data, size, true);
         return;
     }
 
@@ -28,7 +30,7 @@ void TavrelinAudioProcessor::handleMidiMessage (juce::MidiMessage message)
     inbox.post (data, size);
 }
 
-void TavrelinAudioProcessor::applyMidi (const juce::uint8* data, int size) noexcept
+void TavrelinAudioProcessor::applyMidi (const juce::uint8* data, int size, bool movesTone) noexcept
 {
     if (size < 1 || engineSuspended.load() || engine == nullptr)
         return;
@@ -55,7 +57,7 @@ void TavrelinAudioProcessor::applyMidi (const juce::uint8* data, int size) noexc
             {
                 const float v = (float) d2 / 127.0f;
                 engine->setToneOverride (v);
-                if (onAudioThread)
+                if (movesTone)
                     if (auto* tone = parameters.getParameter ("hittone"))
                         tone->setValueNotifyingHost (v);
             }

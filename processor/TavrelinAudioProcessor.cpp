@@ -105,7 +105,7 @@ void TavrelinAudioProcessor::buildEngine (float rate)
     engineSampleRate = rate;
     try
     {
-        engine = std::make_unique<DrumheadEngine> (rate);
+        engine = options.makeEngine ? options.makeEngine (rate) : std::make_unique<DrumheadEngine> (rate);
         ++engineBuildCount;
     }
     catch (const std::bad_alloc&)

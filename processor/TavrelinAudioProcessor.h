@@ -9,6 +9,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -30,6 +31,9 @@ public:
         DataFolderOptions dataFolder;
         FailureReporter reportFailure;
         bool showNonNumberWarning = true;
+        // Builds the engine for a rate; empty builds the normal one. Lets a
+        // test stand in an allocation failure.
+        std::function<std::unique_ptr<DrumheadEngine> (float rate)> makeEngine;
     };
 
     TavrelinAudioProcessor();
@@ -84,7 +88,9 @@ private:
     static thread_local bool onAudioThread;
 
     void buildEngine (float rate);
-    void applyMidi (const juce::uint8* data, int size) noexcept;
+    // movesTone: whether controller 1 also sets "hittone" here; a message from
+    // the inbox already did so on the thread that sent it.
+    void applyMidi (const juce::uint8* data, int size, bool movesTone) noexcept;
     void renderEngine (juce::AudioBuffer<float>& buffer, int numSamples, bool engineAvailable) noexcept;
     void mixDiffuser (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void reportFailure (const juce::String& title, const juce::String& message);

@@ -1,0 +1,111 @@
+// Real-time factor of the processor's audio block at 48 kHz: seconds of audio
+// rendered per second of work ("x_realtime"), with a note struck every half
+// second so the mesh, the exciter and the "Diffuser" all carry sound.
+// Arguments: block size, "Diffuser" in percent.
+
+#include "processor/TavrelinAudioProcessor.h"
+
+#include <BinaryData.h>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace tavrelin
+{
+namespace
+{
+
+// The processor needs the framework's message manager for as long as any of
+// them lives; benchmark_main provides main, so it lives here.
+const juce::ScopedJuceInitialiser_GUI juceRuntime;
+
+constexpr double kRate = 48000.0;
+
+void processBlock (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    const float diffuser = (float) state.range (1) / 100.0f;
+
+    // Away from the user's data folder and the current directory.
+    const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("tavrelin-processor-bench", {}, false);
+    TavrelinAudioProcessor::Options options;
+    options.dataFolder.baseFolder = [path = base.getFullPathName()] { return path; };
+    options.dataFolder.changeCurrentDirectory = false;
+    options.showNonNumberWarning = false;
+
+    auto processor = std::make_unique<TavrelinAudioProcessor> (options);
+    auto* convowet = processor->parameters.getParameter ("convowet");
+    convowet->setValueNotifyingHost (convowet->convertTo0to1 (diffuser));
+    processor->prepareToPlay (kRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    const int blocksPerNote = juce::jmax (1, (int) (kRate / 2) / blockSize);
+    int block = 0;
+    const int notes[] = { 36, 48, 55, 60, 67, 72 };
+
+    midi.ensureSize (64);
+
+    for (auto _ : state)
+    {
+        // Adding one event to a buffer with room for it costs next to nothing
+        // beside a block; pausing the clock for it would cost more.
+        if (block % blocksPerNote == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, notes[(block / blocksPerNote) % 6], (juce::uint8) 110), 0);
+        ++block;
+
+        processor->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["x_realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / kRate,
+                                                       benchmark::Counter::kIsRate);
+    processor.reset();
+    base.deleteRecursively();
+}
+
+BENCHMARK (processBlock)
+    ->ArgNames ({ "block", "diffuser%" })
+    ->Args ({ 64, 0 })
+    ->Args ({ 64, 25 })
+    ->Args ({ 512, 0 })
+    ->Args ({ 512, 25 })
+    ->Unit (benchmark::kMicrosecond);
+
+// The "Diffuser" convolution alone, set up as the processor sets it up, on a
+// block of noise: the share of the block's cost that is the framework's.
+void diffuserConvolution (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    juce::dsp::Convolution convolution { juce::dsp::Convolution::NonUniform { 128 } };
+    convolution.loadImpulseResponse (BinaryData::impulse_response_wav, BinaryData::impulse_response_wavSize,
+                                     juce::dsp::Convolution::Stereo::yes, juce::dsp::Convolution::Trim::yes, 0,
+                                     juce::dsp::Convolution::Normalise::yes);
+    convolution.prepare ({ kRate, (juce::uint32) blockSize, 2 });
+    convolution.reset();
+
+    juce::AudioBuffer<float> noise (2, blockSize), buffer (2, blockSize);
+    juce::Random random (1);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int j = 0; j < blockSize; ++j)
+            noise.setSample (ch, j, random.nextFloat() - 0.5f);
+
+    // The audio block runs the convolution with denormals flushed, too.
+    const juce::ScopedNoDenormals noDenormals;
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (noise, true);
+        juce::dsp::AudioBlock<float> block (buffer);
+        convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    state.counters["x_realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / kRate,
+                                                       benchmark::Counter::kIsRate);
+}
+
+BENCHMARK (diffuserConvolution)->ArgName ("block")->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
+
+} // namespace
+} // namespace tavrelin
