@@ -4,6 +4,9 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
     zlib libpng libjpeg flac vorbis vorbisenc vorbisfile ogg)
+# The convolution's FFTs run on FFTW: the framework's own fallback FFT is
+# several times slower, too slow for small audio blocks.
+pkg_check_modules(FFTW REQUIRED IMPORTED_TARGET fftw3f)
 
 add_library(juce_modules STATIC)
 
@@ -14,7 +17,8 @@ target_link_libraries(juce_modules
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_lto_flags
-        PkgConfig::JUCE_SYSTEM_LIBS)
+        PkgConfig::JUCE_SYSTEM_LIBS
+        PkgConfig::FFTW)
 
 target_compile_definitions(juce_modules PUBLIC
     JUCE_WEB_BROWSER=0
@@ -26,7 +30,8 @@ target_compile_definitions(juce_modules PUBLIC
     JUCE_MODAL_LOOPS_PERMITTED=0
     JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
     JUCE_JACK_CLIENT_NAME="KV6"
-    JucePlugin_Build_Standalone=1)
+    JucePlugin_Build_Standalone=1
+    JUCE_DSP_USE_STATIC_FFTW=1)
 
 # Consumers see the module headers and the definitions the modules were
 # compiled with, without compiling the module sources a second time.
