@@ -8,20 +8,24 @@ namespace tavrelin
 {
 
 // Limits on what is parsed: a state of this instrument is a few kilobytes and
-// two levels deep, and the framework's XML parser recurses once per level.
+// two levels deep, with two attributes to an element. The framework's XML
+// parser recurses once per level, and the state tree's handling of an
+// element's attributes takes time growing with the square of their number.
 constexpr int kMaxStateBlockBytes = 1 << 20;
 constexpr int kMaxStateNesting = 64;
+constexpr int kMaxStateAttributes = 256;
 
 // The XML of a state block ("VC2!", a 32-bit length, UTF-8 text), or null
-// when the block is too large, malformed, not valid UTF-8, nested too deeply
-// or does not parse.
+// when the block is too large, malformed, not valid UTF-8, beyond the limits
+// above or does not parse.
 std::unique_ptr<juce::XmlElement> decodeStateBlock (const void* data, int size);
 
 // The state tree to install from a loaded element of this state type: every
-// parameter gets exactly one entry (the last one given counts), holding a
-// finite number in range and on the grid; an entry that is missing or holds
-// no usable number gets the parameter's current value. Everything else the
-// element carries is kept. The root is always named as the state type.
+// parameter gets exactly one PARAM entry (the last PARAM given counts),
+// holding a finite number in range and on the grid; an entry that is missing
+// or holds no usable number gets the parameter's current value. Everything
+// else the element carries is kept. The root is always named as the state
+// type.
 juce::ValueTree sanitisedState (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& current);
 
 } // namespace tavrelin

@@ -74,8 +74,10 @@ bool TavrelinAudioProcessor::loadPresetFile (const juce::String& path)
 {
     clearEngineSound();
 
+    // Nothing without bytes is opened: opening a named pipe would wait for a
+    // writer that never comes.
     const auto file = path.isEmpty() ? juce::File() : fileAt (path);
-    if (! file.existsAsFile() || file.getSize() > kMaxStateBlockBytes + 9)
+    if (! file.existsAsFile() || file.getSize() <= 0 || file.getSize() > kMaxStateBlockBytes + 9)
         return false;
 
     juce::MemoryBlock block;
@@ -88,6 +90,14 @@ bool TavrelinAudioProcessor::loadPresetFile (const juce::String& path)
             || ! in.isExhausted())
             return false;
     }
+
+    // A file cut short can still hold text that parses; its length field
+    // tells, since the whole text and the terminating zero must be there.
+    if (block.getSize() < 9)
+        return false;
+    const auto declared = (juce::int32) juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + 4);
+    if ((juce::int64) declared + 9 > (juce::int64) block.getSize())
+        return false;
 
     // Only a block of this instrument's state type is taken, whole.
     auto xml = decodeStateBlock (block.getData(), (int) block.getSize());
