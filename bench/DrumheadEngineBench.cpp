@@ -111,6 +111,9 @@ void BM_RealTimeFactor (benchmark::State& state)
     const auto rate = (float) state.range (0);
     const auto blockSize = (int) state.range (2);
     Player player (rate, (float) state.range (1), state.range (3) != 0);
+    // The processor renders with denormals flushed; without that the room
+    // network's decaying states would be timed on denormal arithmetic.
+    juce::ScopedNoDenormals noDenormals;
 
     for (auto _ : state)
         player.block (blockSize);
@@ -166,6 +169,7 @@ void BM_PrepareAfterPlaying (benchmark::State& state)
     const auto rate = (float) state.range (0);
     const bool update = state.range (1) != 0;
     Player player (rate, 0.0f, false);
+    juce::ScopedNoDenormals noDenormals;
     const int blocksPerTenSeconds = (int) (10.0f * rate / 512.0f);
     for (auto _ : state)
     {

@@ -32,7 +32,22 @@ struct DiffuserReverb
     // "Bright": x' is the value limited to 0..1; rate is the engine's rate.
     void setBright (float x, float rate) noexcept;
 
+    // What one sample of the loop gives before the input arrives: the wet
+    // signal and the damped feedback.
+    struct LoopOutput
+    {
+        float wet = 0.0f;
+        float damped = 0.0f;
+    };
+
     float process (float input, float wetLevel, float dryLevel) noexcept
+    {
+        return mixIn (runLoop(), input, wetLevel, dryLevel);
+    }
+
+    // The part of a sample that needs nothing of the input: every read, the
+    // diffusers and the writes of lines 0 and 1.
+    LoopOutput runLoop() noexcept
     {
         reverbLineDelays[2] = (0.1 * (double) reverbFeedback + 0.019) * (double) reverbSize * reverbRate;
 
@@ -41,9 +56,14 @@ struct DiffuserReverb
         reverbLines[1].write (0.3f * b + a);
         const float c = diffusers[2].process (reverbLines[0].read (reverbLineDelays[0]), false) - 0.1f * b;
         reverbLines[0].write (0.1f * c + b);
-        const float r = (float) reverbDamping.processLowpass (c);
-        reverbLines[2].write (r * reverbFeedback + input);
-        return (c + b) * wetLevel + input * dryLevel;
+        return { c + b, (float) reverbDamping.processLowpass (c) };
+    }
+
+    // The rest of the sample runLoop began: the input enters line 2 and the mix.
+    float mixIn (LoopOutput loop, float input, float wetLevel, float dryLevel) noexcept
+    {
+        reverbLines[2].write (loop.damped * reverbFeedback + input);
+        return loop.wet * wetLevel + input * dryLevel;
     }
 
     // The diffusers feed back their previous output, one sample later than a

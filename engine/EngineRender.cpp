@@ -6,6 +6,16 @@
 namespace tavrelin
 {
 
+namespace
+{
+// std::fmin for a bound that is a number, without the library call: a
+// not-a-number x gives the bound, as fmin does.
+float atMost (float bound, float x) noexcept
+{
+    return x < bound ? x : bound;
+}
+} // namespace
+
 float DrumheadEngine::processRoomReverb (float input) noexcept
 {
     const double m = processRoomFdn (room.get(), (double) input);
@@ -16,6 +26,10 @@ void DrumheadEngine::renderSample (float& left, float& right) noexcept
 {
     auto& A = junctions[0];
     auto& B = junctions[1];
+
+    // The diffuser's loop needs nothing of this sample's signal, only its
+    // last write and the mix do: begun first, it runs alongside the mesh.
+    const DiffuserReverb::LoopOutput reverbLoop = roomMode ? DiffuserReverb::LoopOutput {} : diffuserReverb.runLoop();
 
     // 1. Exciter
     const auto [t, body] = processExciter();
@@ -44,28 +58,40 @@ void DrumheadEngine::renderSample (float& left, float& right) noexcept
     if (middleNode)
     {
         coupling = 1.073f;
-        n = std::fmin (0.5f, 0.5f - p / 2.0f + h);
-        m = std::fmin (0.5f, p / 2.0f + h);
+        n = atMost (0.5f, 0.5f - p / 2.0f + h);
+        m = atMost (0.5f, p / 2.0f + h);
     }
     else
     {
         coupling = 0.97f;
-        n = std::fmin (0.9f, p + h);
-        m = std::fmin (0.9f, 1.0f - p + h);
+        n = atMost (0.9f, p + h);
+        m = atMost (0.9f, 1.0f - p + h);
     }
 
-    // 7. Middle unit, whose delays scale with v² since its base holds v already
-    middleUnit.processMiddle (B.ports[0].outgoing + n * t, A.ports[2].incoming,
-                              A.ports[2].outgoing, B.ports[0].incoming,
-                              coupling, v, v);
+    // 7-8. The middle unit, whose delays scale with v² since its base holds v
+    // already, and the branches, two at a time on the lanes of a pair. Every
+    // unit touches only its own lines and ports, and no read depends on a
+    // write of this sample, so all sixteen reads come first and run side by
+    // side; then the centre and the rims, which write.
+    const FloatQuad middleWaves = middleUnit.readLines (v, v);
+    const FloatQuad waves65 = BranchUnit::readPair (branch (6), branch (5), bend * DoublePair { unitRatios[6], unitRatios[5] });
+    const FloatQuad waves43 = BranchUnit::readPair (branch (4), branch (3), bend * DoublePair { unitRatios[4], unitRatios[3] });
+    const FloatQuad waves10 = BranchUnit::readPair (branch (1), branch (0), bend * DoublePair { unitRatios[1], unitRatios[0] });
 
-    // 8. Branches
-    branch (6).processBranch (B.ports[3].outgoing, B.ports[3].incoming, bend * unitRatios[6]);
-    branch (5).processBranch (B.ports[2].outgoing + m * t, B.ports[2].incoming, bend * unitRatios[5]);
-    branch (4).processBranch (B.ports[1].outgoing, B.ports[1].incoming, bend * unitRatios[4]);
-    branch (3).processBranch (A.ports[3].outgoing, A.ports[3].incoming, bend * unitRatios[3]);
-    branch (1).processBranch (A.ports[1].outgoing, A.ports[1].incoming, bend * unitRatios[1]);
-    branch (0).processBranch (A.ports[0].outgoing, A.ports[0].incoming, bend * unitRatios[0]);
+    middleUnit.finishMiddle (B.ports[0].outgoing + n * t, A.ports[2].incoming, A.ports[2].outgoing, B.ports[0].incoming,
+                             coupling, middleWaves);
+    const FloatPair returned65 = BranchUnit::finishPair (branch (6), branch (5),
+                                                         FloatPair { B.ports[3].outgoing, B.ports[2].outgoing + m * t }, waves65);
+    B.ports[3].incoming = returned65[0];
+    B.ports[2].incoming = returned65[1];
+    const FloatPair returned43 = BranchUnit::finishPair (branch (4), branch (3),
+                                                         FloatPair { B.ports[1].outgoing, A.ports[3].outgoing }, waves43);
+    B.ports[1].incoming = returned43[0];
+    A.ports[3].incoming = returned43[1];
+    const FloatPair returned10 = BranchUnit::finishPair (branch (1), branch (0),
+                                                         FloatPair { A.ports[1].outgoing, A.ports[0].outgoing }, waves10);
+    A.ports[1].incoming = returned10[0];
+    A.ports[0].incoming = returned10[1];
 
     // 9. Mesh sum of the waves units 5, 6, 3 and 4 just returned
     const float q = flush (0.25f * (((B.ports[2].incoming + B.ports[3].incoming) + A.ports[3].incoming) + B.ports[1].incoming));
@@ -90,7 +116,7 @@ void DrumheadEngine::renderSample (float& left, float& right) noexcept
     const float z = ((float) postFilter.highOutput * hsGain * 4.0f) + saturated;
 
     // 13. Reverb
-    const float stage = roomMode ? processRoomReverb (z) : processDiffuserReverb (z);
+    const float stage = roomMode ? processRoomReverb (z) : diffuserReverb.mixIn (reverbLoop, z, wetLevel, dryLevel);
 
     // 14. HP-24
     const double y = highPass[1].processSample (highPass[0].processSample ((double) stage));

@@ -14,14 +14,16 @@ constexpr float kDenormalThreshold = 1.1754943508222875e-29f;
 // denormals (the allpass shelf, the HP-24 sections, the exciter output).
 constexpr float kSmallValueThreshold = 1e-8f;
 
+// One comparison of the magnitude: no branch, and a not-a-number (whose
+// magnitude compares false) becomes 0 as well.
 inline double flush (double v, double threshold) noexcept
 {
-    return (v > threshold || v < -threshold) ? v : 0.0;
+    return std::fabs (v) > threshold ? v : 0.0;
 }
 
 inline float flush (float v, float threshold) noexcept
 {
-    return (v > threshold || v < -threshold) ? v : 0.0f;
+    return std::fabs (v) > threshold ? v : 0.0f;
 }
 
 inline double flush (double v) noexcept { return flush (v, (double) kDenormalThreshold); }

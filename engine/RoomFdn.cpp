@@ -1,4 +1,5 @@
 #include "engine/RoomFdn.h"
+#include "engine/VectorLanes.h"
 
 #include <cmath>
 #include <cstdint>
@@ -60,8 +61,101 @@ void setFdnSampleRate (RoomFdn* room, double rate)
     room->fdnInverseSampleRate = 1.0 / rate;
 }
 
-FirstOrderAllpass* createAllpass() { return new FirstOrderAllpass(); }
-void destroyAllpass (FirstOrderAllpass* allpass) { delete allpass; }
+namespace
+{
+// y = a·x + x₋₁ − a·y₋₁ and y = g·x − b·y₋₁, written once for a single filter
+// and for a pair of lanes.
+template <typename Value>
+Value allpassStep (Value a, Value x, Value& lastInput, Value& lastOutput) noexcept
+{
+    const Value y = a * x + lastInput - a * lastOutput;
+    lastInput = x;
+    lastOutput = y;
+    return y;
+}
+
+template <typename Value>
+Value damperStep (Value inputGain, Value feedback, Value& state, Value x) noexcept
+{
+    const Value y = inputGain * x - feedback * state;
+    state = y;
+    return y;
+}
+
+void setUpLines (FdnDelayLines& lines, int lineCount, int n)
+{
+    lines.lineCount = lineCount;
+    lines.capacity = n > 1 ? n : 1;
+
+    // The lines are written at the same index in every sample. One block
+    // holds them all, each a few cache lines further into its page than the
+    // one before, so that they do not compete for one cache set.
+    constexpr size_t kPage = 512;   // doubles
+    constexpr size_t kStagger = 24; // doubles, three cache lines
+    const size_t stride = ((size_t) lines.capacity + kPage - 1) / kPage * kPage + kStagger;
+    lines.storage = new (std::nothrow) double[stride * (size_t) lineCount]();
+    if (lines.storage == nullptr)
+        throw std::bad_alloc();
+    for (int i = 0; i < lineCount; ++i)
+        lines.buffer[i] = lines.storage + stride * (size_t) i;
+
+    // The spare lanes read line 0 at its oldest sample, which no write of the
+    // same sample touches, so they never wait for the input.
+    for (int i = lineCount; i < kFdnLanes; ++i)
+    {
+        lines.buffer[i] = lines.buffer[0];
+        lines.delaySamples[i] = lines.capacity - 1;
+    }
+    for (int i = 5; i < 16; ++i)
+        lines.fadeRamp[i] = (i - 5) * 0.1;
+}
+
+// Every 16 samples the taps swap roles and the incoming one restarts at the
+// current length, so a new length fades in without a jump.
+void restartIncomingTap (FdnDelayLines& lines) noexcept
+{
+    const int restarted = 1 - lines.activeTap;
+    lines.activeTap = restarted;
+    bool agree = true;
+    for (int i = 0; i < kFdnLanes; ++i)
+    {
+        lines.tapLag[restarted][i] = lines.delaySamples[i];
+        lines.taps[restarted].coefficient[i] = clampValue (lines.allpassCoeff[i], -1.0, 1.0);
+        agree = agree && lines.tapLag[0][i] == lines.tapLag[1][i];
+    }
+    lines.tapsAgree = agree;
+}
+
+// The sample each lane's tap reads, in pairs of lanes.
+void gatherTap (const FdnDelayLines& lines, int tap, double* samples) noexcept
+{
+    // Behind the write position, wrapped into the buffer; written without a
+    // branch so that it runs on vector lanes.
+    int readIndex[kFdnLanes];
+    for (int i = 0; i < kFdnLanes; ++i)
+    {
+        const int index = lines.writeIndex - lines.tapLag[tap][i];
+        readIndex[i] = index + ((index >> 31) & lines.capacity);
+    }
+    for (int lane = 0; lane < kFdnLanes; lane += 2)
+        storePair (samples + lane, DoublePair { lines.buffer[lane][readIndex[lane]], lines.buffer[lane + 1][readIndex[lane + 1]] });
+}
+
+DoublePair allpassLanes (AllpassLanes& allpass, int lane, DoublePair x) noexcept
+{
+    DoublePair lastInput = loadPair (allpass.lastInput + lane);
+    DoublePair lastOutput = loadPair (allpass.lastOutput + lane);
+    const DoublePair y = allpassStep (loadPair (allpass.coefficient + lane), x, lastInput, lastOutput);
+    storePair (allpass.lastInput + lane, lastInput);
+    storePair (allpass.lastOutput + lane, lastOutput);
+    return y;
+}
+
+void freeLines (FdnDelayLines& lines) noexcept
+{
+    delete[] lines.storage;
+}
+} // namespace
 
 void setAllpassCoefficient (FirstOrderAllpass* allpass, double a) noexcept
 {
@@ -70,14 +164,8 @@ void setAllpassCoefficient (FirstOrderAllpass* allpass, double a) noexcept
 
 double tickAllpass (FirstOrderAllpass* allpass, double x) noexcept
 {
-    const double y = allpass->coefficient * x + allpass->lastInput - allpass->coefficient * allpass->lastOutput;
-    allpass->lastInput = x;
-    allpass->lastOutput = y;
-    return y;
+    return allpassStep (allpass->coefficient, x, allpass->lastInput, allpass->lastOutput);
 }
-
-OnePoleDamper* createDamper() { return new OnePoleDamper(); }
-void destroyDamper (OnePoleDamper* damper) { delete damper; }
 
 void setDamperCoefficient (OnePoleDamper* damper, double b) noexcept
 {
@@ -87,77 +175,84 @@ void setDamperCoefficient (OnePoleDamper* damper, double b) noexcept
 
 double tickDamper (OnePoleDamper* damper, double x) noexcept
 {
-    const double y = damper->inputGain * x - damper->feedback * damper->state;
-    damper->state = y;
-    return y;
+    return damperStep (damper->inputGain, damper->feedback, damper->state, x);
 }
 
-FdnDelayLine* createFdnLine (int n)
+FdnDelayLines* createFdnLines (int count, int n)
 {
-    auto* line = new FdnDelayLine();
-    line->capacity = n > 1 ? n : 1;
-    line->buffer = new (std::nothrow) double[(size_t) line->capacity]();
-    line->taps[0] = new (std::nothrow) FirstOrderAllpass();
-    line->taps[1] = new (std::nothrow) FirstOrderAllpass();
-    if (line->buffer == nullptr || line->taps[0] == nullptr || line->taps[1] == nullptr)
+    auto* lines = new FdnDelayLines();
+    try
     {
-        destroyFdnLine (line);
-        throw std::bad_alloc();
+        setUpLines (*lines, count < 1 ? 1 : (count < kFdnLanes ? count : kFdnLanes), n);
     }
-    for (int i = 5; i < 16; ++i)
-        line->fadeRamp[i] = (i - 5) * 0.1;
-    return line;
+    catch (...)
+    {
+        destroyFdnLine (lines);
+        throw;
+    }
+    return lines;
 }
 
-void destroyFdnLine (FdnDelayLine* line)
+FdnDelayLines* createFdnLine (int n)
 {
-    if (line == nullptr)
+    return createFdnLines (1, n);
+}
+
+void destroyFdnLine (FdnDelayLines* lines)
+{
+    if (lines == nullptr)
         return;
-    destroyAllpass (line->taps[0]);
-    destroyAllpass (line->taps[1]);
-    delete[] line->buffer;
-    delete line;
+    freeLines (*lines);
+    delete lines;
 }
 
-void setFractionalDelay (FdnDelayLine* line, double d) noexcept
+void setFractionalDelay (FdnDelayLines* lines, int line, double d) noexcept
 {
-    const double t = clampValue (d, 0.618, (double) line->capacity);
-    line->delaySamples = (int) (t - 0.618);
-    const double fr = t - line->delaySamples;
+    const double t = clampValue (d, 0.618, (double) lines->capacity);
+    lines->delaySamples[line] = (int) (t - 0.618);
+    const double fr = t - lines->delaySamples[line];
     // First-order Thiran allpass for the fractional part fr (0.618 ... 1.618).
-    line->allpassCoeff = (1.0 - fr) / (fr + 1.0);
+    lines->allpassCoeff[line] = (1.0 - fr) / (fr + 1.0);
 }
 
-double tickFdnLine (FdnDelayLine* line, double x) noexcept
+void tickFdnLines (FdnDelayLines* lines, const double* inputs, double* outputs) noexcept
 {
-    const int capacity = line->capacity;
-    line->buffer[line->writeIndex] = x;
+    for (int i = 0; i < lines->lineCount; ++i)
+        lines->buffer[i][lines->writeIndex] = inputs[i];
 
-    // Every 16 samples the taps swap roles and the incoming one restarts at
-    // the current length, so a new length fades in without a jump.
-    if (line->fadeCounter == 0)
+    if (lines->fadeCounter == 0)
+        restartIncomingTap (*lines);
+
+    // Both taps of a line sit at the same distance but for 16 samples after
+    // a change of length, and then they read the same samples.
+    const int active = lines->activeTap;
+    alignas (16) double samples[2][kFdnLanes];
+    gatherTap (*lines, active, samples[0]);
+    const double* otherSamples = samples[0];
+    if (! lines->tapsAgree)
     {
-        line->activeTap = 1 - line->activeTap;
-        int start = line->writeIndex - line->delaySamples;
-        if (start < 0)
-            start += capacity;
-        line->readIndex[line->activeTap] = start;
-        setAllpassCoefficient (line->taps[line->activeTap], line->allpassCoeff);
+        gatherTap (*lines, 1 - active, samples[1]);
+        otherSamples = samples[1];
     }
 
-    const int active = line->activeTap;
-    const int other = 1 - active;
-    const double ya = tickAllpass (line->taps[active], line->buffer[line->readIndex[active]]);
-    const double yb = tickAllpass (line->taps[other], line->buffer[line->readIndex[other]]);
-    const double w = line->fadeRamp[line->fadeCounter];
+    const double w = lines->fadeRamp[lines->fadeCounter];
+    for (int lane = 0; lane < kFdnLanes; lane += 2)
+    {
+        const DoublePair ya = allpassLanes (lines->taps[active], lane, loadPair (samples[0] + lane));
+        const DoublePair yb = allpassLanes (lines->taps[1 - active], lane, loadPair (otherSamples + lane));
+        storePair (outputs + lane, (1.0 - w) * yb + ya * w);
+    }
 
-    const auto advance = [capacity] (int index) { return index + 1 == capacity ? 0 : index + 1; };
-    line->writeIndex = advance (line->writeIndex);
-    line->readIndex[0] = advance (line->readIndex[0]);
-    line->readIndex[1] = advance (line->readIndex[1]);
-    line->fadeCounter = (line->fadeCounter + 1) & 15;
+    lines->writeIndex = lines->writeIndex + 1 == lines->capacity ? 0 : lines->writeIndex + 1;
+    lines->fadeCounter = (lines->fadeCounter + 1) & 15;
+}
 
-    return (1.0 - w) * yb + ya * w;
+double tickFdnLine (FdnDelayLines* lines, double x) noexcept
+{
+    alignas (16) double inputs[kFdnLanes] = { x };
+    alignas (16) double outputs[kFdnLanes];
+    tickFdnLines (lines, inputs, outputs);
+    return outputs[0];
 }
 
 RoomFdn* createRoomFdn (int capacity)
@@ -165,11 +260,7 @@ RoomFdn* createRoomFdn (int capacity)
     auto* room = new RoomFdn();
     try
     {
-        for (int i = 0; i < kRoomLines; ++i)
-        {
-            room->lines[i] = createFdnLine (capacity);
-            room->dampers[i] = createDamper();
-        }
+        setUpLines (room->lines, kRoomLines, capacity);
     }
     catch (...)
     {
@@ -185,11 +276,7 @@ void destroyRoomFdn (RoomFdn* room)
 {
     if (room == nullptr)
         return;
-    for (int i = 0; i < kRoomLines; ++i)
-    {
-        destroyFdnLine (room->lines[i]);
-        destroyDamper (room->dampers[i]);
-    }
+    freeLines (room->lines);
     delete room;
 }
 
@@ -215,7 +302,7 @@ void updateRoomModes (RoomFdn* room) noexcept
 
         const double len = ((room->lineRandom[i] * room->delayRandomness + 1.0) * room->fdnSampleRate)
                            / (std::sqrt (q) * kHalfSpeedOfSound);
-        setFractionalDelay (room->lines[i], len);
+        setFractionalDelay (&room->lines, i, len);
 
         // Loop gain for a 60 dB decay in decayTime; it uses the unlimited length.
         room->gains[i] = maxOf (0.0, std::pow (10.0, -3.0 * len * inverseRate / room->decayTime));
@@ -227,37 +314,51 @@ void updateRoomModes (RoomFdn* room) noexcept
         const double j = h2 - 1.0;
         const double l = cosine * h2 - 1.0;
         const double b = (-l - std::sqrt (l * l - j * j)) / j;
-        setDamperCoefficient (room->dampers[i], minOf (0.0, b));
+        OnePoleDamper damper;
+        setDamperCoefficient (&damper, minOf (0.0, b));
+        room->dampers.feedback[i] = damper.feedback;
+        room->dampers.inputGain[i] = damper.inputGain;
     }
 }
 
 double processRoomFdn (RoomFdn* room, double input) noexcept
 {
-    // Line i mixes the previous sample's outputs of lines (i + k) mod 15.
-    // Every input depends on those alone, so all fifteen are formed before
-    // any line runs; laid out twice in a row, the outputs give one window per
-    // line, and the loop runs on vector lanes, each adding in the same order.
-    double previous[2 * kRoomLines];
-    for (int j = 0; j < kRoomLines; ++j)
-        previous[j] = previous[kRoomLines + j] = room->outputs[j];
-
-    double inputs[kRoomLines];
-    for (int i = 0; i < kRoomLines; ++i)
+    // Line i mixes the previous sample's outputs of lines (i + k) mod 15,
+    // which the window holds at i + k; pairs of lines take their sums on the
+    // two lanes, each adding in the same order.
+    alignas (16) double inputs[kFdnLanes];
+    for (int lane = 0; lane < kFdnLanes; lane += 2)
     {
-        const double* p = previous + i;
+        const double* p = room->outputs + lane;
+        const auto at = [p] (int k) { return loadPair (p + k); };
         // kPlusOffsets and kMinusOffsets, each summed in k order.
-        const double plus = p[1] + p[2] + p[3] + p[5] + p[6] + p[9] + p[11];
-        const double minus = p[0] + p[4] + p[7] + p[8] + p[10] + p[12] + p[13] + p[14];
-        inputs[i] = 0.25 * (plus - minus) + input;
+        const DoublePair plus = at (1) + at (2) + at (3) + at (5) + at (6) + at (9) + at (11);
+        const DoublePair minus = at (0) + at (4) + at (7) + at (8) + at (10) + at (12) + at (13) + at (14);
+        storePair (inputs + lane, 0.25 * (plus - minus) + input);
     }
 
+    alignas (16) double y[kFdnLanes];
+    tickFdnLines (&room->lines, inputs, y);
+
+    // Dampers and decay gains, then the outputs go to the window twice, one
+    // value at a time (pair stores at the window's odd offset measured slower).
+    auto& dampers = room->dampers;
+    for (int lane = 0; lane < kFdnLanes; lane += 2)
+    {
+        DoublePair state = loadPair (dampers.state + lane);
+        const DoublePair damped = damperStep (loadPair (dampers.inputGain + lane), loadPair (dampers.feedback + lane),
+                                              state, loadPair (y + lane));
+        storePair (dampers.state + lane, state);
+        storePair (y + lane, damped * loadPair (room->gains + lane));
+    }
+
+    double* window = room->outputs;
     double sum = 0.0;
     for (int i = 0; i < kRoomLines; ++i)
     {
-        double y = tickFdnLine (room->lines[i], inputs[i]);
-        y = tickDamper (room->dampers[i], y);
-        room->outputs[i] = y * room->gains[i];
-        sum += room->outputs[i];
+        sum += y[i];
+        window[i] = y[i];
+        window[kRoomLines + i] = y[i];
     }
     return sum / kRoomLines;
 }

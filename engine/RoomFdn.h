@@ -22,28 +22,59 @@ struct OnePoleDamper
     double state = 0.0;
 };
 
-struct FdnDelayLine
+constexpr int kRoomLines = 15;
+
+// The lines run in pairs on vector lanes; the network's odd count leaves one
+// spare lane, which reads line 0 and is never mixed or returned.
+constexpr int kFdnLanes = 16;
+
+// First-order allpasses and dampers stored lane by lane: entry i of each
+// array is one filter's field.
+struct AllpassLanes
 {
-    FirstOrderAllpass* taps[2] = {};
-    double* buffer = nullptr;
+    alignas (16) double coefficient[kFdnLanes] = {};
+    alignas (16) double lastInput[kFdnLanes] = {};
+    alignas (16) double lastOutput[kFdnLanes] = {};
+};
+
+struct DamperLanes
+{
+    alignas (16) double inputGain[kFdnLanes] = { 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0 };
+    alignas (16) double feedback[kFdnLanes] = {};
+    alignas (16) double state[kFdnLanes] = {};
+};
+
+// Delay lines created with one capacity and ticked in the same samples. They
+// share their write position and crossfade phase; everything else is kept per
+// line, lane by lane, so the lines' arithmetic runs side by side. A line on
+// its own is a bank with one line in use.
+struct FdnDelayLines
+{
+    AllpassLanes taps[2];
+    alignas (16) double allpassCoeff[kFdnLanes] = {};
     double fadeRamp[16] = {};
-    double allpassCoeff = 0.0;
+    double* storage = nullptr;      // every line's samples, owned
+    double* buffer[kFdnLanes] = {}; // each line's start; the spare lanes share line 0's
+    int delaySamples[kFdnLanes] = {};
+    // Distance of each tap behind the write position: the taps advance with
+    // it, so the distance holds from one restart of the tap to the next.
+    int tapLag[2][kFdnLanes] = {};
+    bool tapsAgree = true;
+    int lineCount = 1;
     int capacity = 1;
     int writeIndex = 0;
-    int readIndex[2] = { 0, 0 };
-    int delaySamples = 0;
     int fadeCounter = 0;
     int activeTap = 0;
 };
 
-constexpr int kRoomLines = 15;
-
 struct RoomFdn
 {
-    FdnDelayLine* lines[kRoomLines] = {};
-    OnePoleDamper* dampers[kRoomLines] = {};
-    double gains[kRoomLines] = {};
-    double outputs[kRoomLines] = {};
+    FdnDelayLines lines;
+    DamperLanes dampers;
+    alignas (16) double gains[kFdnLanes] = {};
+    // The line outputs of the last sample, laid out twice in a row, so that
+    // every line's mix reads one window of consecutive values.
+    alignas (16) double outputs[2 * kRoomLines] = {};
     double lineRandom[kRoomLines] = {};
     double roomSizeX = 0.0;
     double roomSizeY = 0.0;
@@ -75,18 +106,20 @@ void setHighDecayTime (RoomFdn* room, double x);
 void updateRoomModes (RoomFdn* room) noexcept;
 double processRoomFdn (RoomFdn* room, double input) noexcept;
 
-FdnDelayLine* createFdnLine (int n);
-void destroyFdnLine (FdnDelayLine* line);
-void setFractionalDelay (FdnDelayLine* line, double d) noexcept;
-double tickFdnLine (FdnDelayLine* line, double x) noexcept;
+// A bank of count lines (1 to kFdnLanes) of capacity n, and one of a single line.
+FdnDelayLines* createFdnLines (int count, int n);
+FdnDelayLines* createFdnLine (int n);
+void destroyFdnLine (FdnDelayLines* lines);
+void setFractionalDelay (FdnDelayLines* lines, int line, double d) noexcept;
+// Writes x into line 0 and returns its output.
+double tickFdnLine (FdnDelayLines* lines, double x) noexcept;
+// Writes inputs[i] into line i and gives every lane's output; both arrays
+// hold kFdnLanes values and are 16-byte aligned.
+void tickFdnLines (FdnDelayLines* lines, const double* inputs, double* outputs) noexcept;
 
-FirstOrderAllpass* createAllpass();
-void destroyAllpass (FirstOrderAllpass* allpass);
 void setAllpassCoefficient (FirstOrderAllpass* allpass, double a) noexcept;
 double tickAllpass (FirstOrderAllpass* allpass, double x) noexcept;
 
-OnePoleDamper* createDamper();
-void destroyDamper (OnePoleDamper* damper);
 void setDamperCoefficient (OnePoleDamper* damper, double b) noexcept;
 double tickDamper (OnePoleDamper* damper, double x) noexcept;
 

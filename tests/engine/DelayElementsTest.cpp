@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -213,6 +216,76 @@ TEST (DelayLine, ClearZeroesEverythingWritten)
         for (int i = 0; i < kDelayLineSize; ++i)
             nonZero += line->sampleAt (i) != 0.0f ? 1 : 0;
         EXPECT_EQ (nonZero, 0);
+        // Nor does a read whose four samples straddle the end of the buffer
+        // find anything.
+        for (const int oldest : { kDelayLineMask - 2, kDelayLineMask - 1, kDelayLineMask })
+            EXPECT_EQ (line->readAt ({ (writeIndex - 2 - oldest) & kDelayLineMask, 0.5 }), 0.0f) << oldest;
+    }
+}
+
+std::uint32_t bitsOf (float x)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits;
+}
+
+std::uint64_t bitsOf (double x)
+{
+    std::uint64_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits;
+}
+
+// Catches a lane that takes another lane's glide, position or buffer, and a
+// step on lanes that treats the rare delays (not a number, infinite, beyond
+// an int) otherwise than the single step: two glides and four reads on lanes
+// give bit for bit the single steps, also where the reads straddle the wrap.
+TEST (DelayBuffer, ReadsOnLanesMatchSingleReads)
+{
+    std::unique_ptr<DelayBuffer> buffers[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        buffers[i] = std::make_unique<DelayBuffer>();
+        buffers[i]->writeIndex = kDelayLineSize - 200 + 23 * i;
+    }
+    DelayGlide onLanes[2], single[2];
+    onLanes[0].smoothingCoeff = single[0].smoothingCoeff = 0.3;
+    onLanes[1].smoothingCoeff = single[1].smoothingCoeff = 1.0;
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double rare[] = { nan, inf, -inf, 2.5, -7.0, 1e15 + 0.5, 3.0 * kDelayLineSize + 100.25,
+                            (double) kDelayLineSize, 1073741823.5, std::numeric_limits<double>::max() };
+    test::Noise noise (21);
+    for (int t = 0; t < 600; ++t)
+    {
+        double requested[2];
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            const int pick = (t * 7 + lane * 3) % 31;
+            requested[lane] = pick < (int) std::size (rare) ? rare[pick] : 4.0 + 60.0 * (0.5 + 0.5 * noise.next());
+        }
+
+        const ReadPositions positions = glideStep (onLanes[0], onLanes[1], DoublePair { requested[0], requested[1] });
+        const FloatQuad four = DelayBuffer::readFour (*buffers[0], *buffers[1], *buffers[2], *buffers[3], positions);
+        const ReadPosition first = glideStep (single[0], requested[0]);
+        const ReadPosition second = glideStep (single[1], requested[1]);
+        const float expected[4] = { buffers[0]->readAt (first), buffers[1]->readAt (second),
+                                    buffers[2]->readAt (first), buffers[3]->readAt (second) };
+
+        for (int lane = 0; lane < 2; ++lane)
+            ASSERT_EQ (bitsOf (onLanes[lane].smoothedDelay), bitsOf (single[lane].smoothedDelay)) << "t = " << t;
+        ASSERT_EQ (positions.whole[0], first.whole) << "t = " << t;
+        ASSERT_EQ (positions.whole[1], second.whole) << "t = " << t;
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ (bitsOf (four[i]), bitsOf (expected[i])) << "buffer " << i << ", t = " << t;
+
+        for (auto& buffer : buffers)
+        {
+            const float x = noise.next();
+            buffer->write (t % 97 == 5 ? (float) nan : (t % 89 == 3 ? (float) inf : x));
+        }
     }
 }
 

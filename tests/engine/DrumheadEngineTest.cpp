@@ -91,12 +91,12 @@ TEST (DrumheadEngineLifecycle, PrepareWithoutCoefficientsLeavesNoRemnantOfTheLas
         const auto ringing = rig.strike (60, rig.seconds (0.3));
         ASSERT_GT (rms (ringing, ringing.size() - 1000, ringing.size()), 1e-4);
 
-        const auto smoothing = rig.engine->branch (0).lines[0].smoothingCoeff;
+        const auto smoothing = rig.engine->branch (0).glide.smoothingCoeff;
         const auto edgePole = rig.engine->edgeFilter.pole;
         rig.engine->prepare (44100.0f, false);
 
         EXPECT_EQ (rig.engine->sampleRate, 48000.0f);
-        EXPECT_EQ (rig.engine->branch (0).lines[0].smoothingCoeff, smoothing);
+        EXPECT_EQ (rig.engine->branch (0).glide.smoothingCoeff, smoothing);
         EXPECT_EQ (rig.engine->edgeFilter.pole, edgePole);
         EXPECT_TRUE (allZero (rig.render (rig.seconds (1.0))));
     }
@@ -594,14 +594,14 @@ TEST (DrumheadEngineParameters, MappingCheckpoints)
         { "Smoothing 0", {}, 33, 0.0f,
           [] (DrumheadEngine& e)
           {
-              EXPECT_NEAR (e.middleUnit.lines[2].smoothingCoeff, 0.279253, 1e-6);
-              EXPECT_NEAR (e.branch (6).lines[1].smoothingCoeff, 0.279253, 1e-6);
+              EXPECT_NEAR (e.middleUnit.outwardGlide.smoothingCoeff, 0.279253, 1e-6);
+              EXPECT_NEAR (e.branch (6).glide.smoothingCoeff, 0.279253, 1e-6);
           } },
         { "Smoothing 1", {}, 33, 1.0f,
           [] (DrumheadEngine& e)
           {
-              EXPECT_NEAR (e.middleUnit.lines[0].smoothingCoeff, 4.0 * kPi / 44100.0, 1e-12);
-              EXPECT_NEAR (e.branch (0).lines[0].smoothingCoeff, 4.0 * kPi / 44100.0, 1e-12);
+              EXPECT_NEAR (e.middleUnit.inwardGlide.smoothingCoeff, 4.0 * kPi / 44100.0, 1e-12);
+              EXPECT_NEAR (e.branch (0).glide.smoothingCoeff, 4.0 * kPi / 44100.0, 1e-12);
           } },
         { "dB HS -12 gives a shelf depth of (1 - 10^-0.6) / 2", {}, 11, -12.0f,
           [] (DrumheadEngine& e)

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace tavrelin
@@ -173,6 +175,54 @@ TEST (BranchUnit, ShelfGainIsOneAtDcAndOneMinusTwiceTheDepthAtNyquist)
         }
         EXPECT_NEAR (dcOut, 1.0f, 1e-6);
         EXPECT_NEAR (std::fabs (nyquistOut), 0.5f, 1e-6);
+    }
+}
+
+// Catches a pair of branches on vector lanes that mixes up their glides, rim
+// filters or lines, or steps a rare delay otherwise: bit for bit what the two
+// branches give one at a time, each with its own rim filter and settings.
+TEST (BranchUnit, PairOnLanesMatchesTwoSingleBranches)
+{
+    std::unique_ptr<BranchUnit> onLanes[2], single[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        for (auto* units : { onLanes, single })
+        {
+            auto& unit = units[k];
+            unit = std::make_unique<BranchUnit>();
+            unit->setSmoothingCoeff (k == 0 ? 0.05 : 0.3);
+            unit->baseDelay = k == 0 ? 40.0 : 63.5;
+            unit->useShelf = k == 0;
+            unit->shelfDepth = 0.3;
+            unit->allpassCoeff = -0.4;
+            unit->rimLowpassFilter.setCutoff (3000.0, 48000.0);
+            unit->feedback = k == 0 ? 0.95f : 0.9f;
+            unit->reflectionSign = k == 0 ? -1.0f : 1.0f;
+        }
+    }
+
+    test::Noise noise (5);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    float returned[2] = {};
+    for (int n = 0; n < 3000; ++n)
+    {
+        float inputs[2];
+        double scales[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            inputs[k] = 0.2f * noise.next() + 0.5f * returned[k];
+            scales[k] = (n + 17 * k) % 400 == 7 ? nan : ((n + 11 * k) % 500 == 3 ? 1e12 : 0.8 + 0.2 * noise.next());
+        }
+
+        const FloatQuad waves = BranchUnit::readPair (*onLanes[0], *onLanes[1], DoublePair { scales[0], scales[1] });
+        const FloatPair outputs = BranchUnit::finishPair (*onLanes[0], *onLanes[1], FloatPair { inputs[0], inputs[1] }, waves);
+        for (int k = 0; k < 2; ++k)
+        {
+            single[k]->processBranch (inputs[k], returned[k], scales[k]);
+            ASSERT_EQ (outputs[k], returned[k]) << "branch " << k << ", n = " << n;
+            ASSERT_EQ (onLanes[k]->allpassState, single[k]->allpassState) << "branch " << k << ", n = " << n;
+            ASSERT_EQ (onLanes[k]->rimLowpassFilter.state, single[k]->rimLowpassFilter.state) << "branch " << k << ", n = " << n;
+        }
     }
 }
 

@@ -22,9 +22,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct FdnLineDeleter
 {
-    void operator() (FdnDelayLine* line) const noexcept { destroyFdnLine (line); }
+    void operator() (FdnDelayLines* line) const noexcept { destroyFdnLine (line); }
 };
-using FdnLinePtr = std::unique_ptr<FdnDelayLine, FdnLineDeleter>;
+using FdnLinePtr = std::unique_ptr<FdnDelayLines, FdnLineDeleter>;
 
 // The network the engine builds at construction, then "Size" and "Bright"
 // as the parameters apply them.
@@ -52,10 +52,10 @@ RoomFdnPtr makeTunedRoom (double rate, int capacity, double sizeFactor, double b
     return room;
 }
 
-// The length a line realises: whole part plus the allpass's fractional delay.
-double realisedLength (const FdnDelayLine& line)
+// The length line i realises: whole part plus the allpass's fractional delay.
+double realisedLength (const FdnDelayLines& lines, int i)
 {
-    return line.delaySamples + (1.0 - line.allpassCoeff) / (1.0 + line.allpassCoeff);
+    return lines.delaySamples[i] + (1.0 - lines.allpassCoeff[i]) / (1.0 + lines.allpassCoeff[i]);
 }
 
 //==============================================================================
@@ -98,10 +98,10 @@ TEST (FdnDelayLine, CreationGivesAtLeastOneSampleAndTheFadeRamp)
         FdnLinePtr line (createFdnLine (c.requested));
         EXPECT_EQ (line->capacity, c.capacity);
         EXPECT_EQ (line->writeIndex, 0);
-        EXPECT_EQ (line->delaySamples, 0);
+        EXPECT_EQ (line->delaySamples[0], 0);
         EXPECT_EQ (line->fadeCounter, 0);
         for (int i = 0; i < line->capacity; ++i)
-            EXPECT_EQ (line->buffer[i], 0.0);
+            EXPECT_EQ (line->buffer[0][i], 0.0);
         // A line of one sample still ticks without leaving its buffer.
         EXPECT_TRUE (std::isfinite (tickFdnLine (line.get(), 1.0)));
     }
@@ -132,9 +132,9 @@ TEST (FdnDelayLine, FractionalDelaySplitsIntoWholeSamplesAndAnAllpass)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.d);
-        setFractionalDelay (line.get(), c.d);
-        EXPECT_EQ (line->delaySamples, c.delaySamples);
-        EXPECT_NEAR (line->allpassCoeff, c.allpassCoeff, 1e-12);
+        setFractionalDelay (line.get(), 0, c.d);
+        EXPECT_EQ (line->delaySamples[0], c.delaySamples);
+        EXPECT_NEAR (line->allpassCoeff[0], c.allpassCoeff, 1e-12);
     }
 }
 
@@ -142,7 +142,7 @@ TEST (FdnDelayLine, FractionalDelaySplitsIntoWholeSamplesAndAnAllpass)
 FdnLinePtr makeSettledLine (int capacity, double length)
 {
     FdnLinePtr line (createFdnLine (capacity));
-    setFractionalDelay (line.get(), length);
+    setFractionalDelay (line.get(), 0, length);
     for (int i = 0; i < 32; ++i)
         tickFdnLine (line.get(), 0.0);
     return line;
@@ -180,7 +180,7 @@ TEST (FdnDelayLine, FractionalLengthIsRealisedByTheAllpassTap)
     {
         SCOPED_TRACE (length);
         FdnLinePtr line (createFdnLine (512));
-        setFractionalDelay (line.get(), length);
+        setFractionalDelay (line.get(), 0, length);
         double y = 0.0;
         int t = 0;
         for (; t < 400; ++t)
@@ -199,13 +199,13 @@ TEST (FdnDelayLine, LengthChangeCrossfadesAtTheNextCycle)
     {
         SCOPED_TRACE (testing::Message() << "change at fade position " << phase);
         FdnLinePtr line (createFdnLine (128));
-        setFractionalDelay (line.get(), 10.0);
+        setFractionalDelay (line.get(), 0, 10.0);
         int t = 0;
         for (; t < 48 + phase; ++t)
             tickFdnLine (line.get(), (double) t);
         ASSERT_EQ (line->fadeCounter, phase);
 
-        setFractionalDelay (line.get(), 20.0);
+        setFractionalDelay (line.get(), 0, 20.0);
         const int boundary = (16 - phase) % 16; // ticks until the taps swap
         for (int j = 0; j < boundary + 40; ++j, ++t)
         {
@@ -222,6 +222,39 @@ TEST (FdnDelayLine, LengthChangeCrossfadesAtTheNextCycle)
             ASSERT_NEAR (y, expected, 1e-9) << j << " ticks after the change";
         }
         EXPECT_LE (boundary + 15, 30); // complete at most 31 samples after the change
+    }
+}
+
+// Catches a lane of a bank that takes another lane's length, taps or buffer,
+// or a crossfade that only a lone line gets right: every line of a full bank
+// ticks bit for bit like a line on its own, while the lengths change at
+// different moments, from below the minimum to beyond the capacity.
+TEST (FdnDelayLine, LinesOfABankTickLikeLinesOnTheirOwn)
+{
+    constexpr int kCapacity = 300;
+    FdnLinePtr bank (createFdnLines (kRoomLines, kCapacity));
+    std::vector<FdnLinePtr> alone;
+    for (int i = 0; i < kRoomLines; ++i)
+        alone.emplace_back (createFdnLine (kCapacity));
+
+    test::Noise noise (3);
+    alignas (16) double inputs[kFdnLanes] = {};
+    alignas (16) double outputs[kFdnLanes];
+    for (int t = 0; t < 2000; ++t)
+    {
+        for (int i = 0; i < kRoomLines; ++i)
+        {
+            if ((t + 13 * i) % 150 == 0)
+            {
+                const double length = 0.3 + (kCapacity + 10.0) * (0.5 + 0.5 * noise.next());
+                setFractionalDelay (bank.get(), i, length);
+                setFractionalDelay (alone[(size_t) i].get(), 0, length);
+            }
+            inputs[i] = noise.next();
+        }
+        tickFdnLines (bank.get(), inputs, outputs);
+        for (int i = 0; i < kRoomLines; ++i)
+            ASSERT_EQ (outputs[i], tickFdnLine (alone[(size_t) i].get(), inputs[i])) << "line " << i << ", t = " << t;
     }
 }
 
@@ -287,10 +320,10 @@ TEST (RoomFdnTuning, LinesFollowTheRoomModes)
     {
         SCOPED_TRACE (i);
         const double length = rate / (170.145 * modeNorms[i] / 12.0);
-        EXPECT_NEAR (realisedLength (*room->lines[i]), length, 1e-9);
+        EXPECT_NEAR (realisedLength (room->lines, i), length, 1e-9);
         EXPECT_NEAR (room->gains[i], std::pow (10.0, -3.0 * length / rate / 5.0), 1e-12);
-        EXPECT_EQ (room->dampers[i]->feedback, 0.0);
-        EXPECT_EQ (room->dampers[i]->inputGain, 1.0);
+        EXPECT_EQ (room->dampers.feedback[i], 0.0);
+        EXPECT_EQ (room->dampers.inputGain[i], 1.0);
     }
 
     // The random spread scales each nominal length by 1 + 0.9·r, r in [-1, 1).
@@ -305,7 +338,7 @@ TEST (RoomFdnTuning, LinesFollowTheRoomModes)
     setHighDecayTime (spread.get(), 5.0);
     updateRoomModes (spread.get());
     for (int i = 0; i < kRoomLines; ++i)
-        EXPECT_NEAR (realisedLength (*spread->lines[i]) / realisedLength (*room->lines[i]),
+        EXPECT_NEAR (realisedLength (spread->lines, i) / realisedLength (room->lines, i),
                      1.0 + 0.9 * spread->lineRandom[i], 1e-9) << "line " << i;
 }
 
@@ -330,11 +363,11 @@ TEST (RoomFdnTuning, DampersMeetTheirGainAtOneKilohertz)
     for (int i = 0; i < kRoomLines; ++i)
     {
         SCOPED_TRACE (i);
-        const double length = realisedLength (*room->lines[i]);
+        const double length = realisedLength (room->lines, i);
         const double h = std::pow (10.0, -3.0 * length / rate * (1.0 / 1.0 - 1.0 / 4.0));
-        const double b = room->dampers[i]->feedback;
+        const double b = room->dampers.feedback[i];
         ASSERT_LT (b, 0.0);
-        EXPECT_DOUBLE_EQ (room->dampers[i]->inputGain, 1.0 - std::fabs (b));
+        EXPECT_DOUBLE_EQ (room->dampers.inputGain[i], 1.0 - std::fabs (b));
         const double magnitude = (1.0 + b) / std::sqrt (1.0 + 2.0 * b * std::cos (w) + b * b);
         EXPECT_NEAR (magnitude, h, 1e-9);
     }
@@ -376,8 +409,8 @@ TEST (RoomFdnTuning, DegenerateSettingsGiveDefinedLines)
     for (int i = 0; i < kRoomLines; ++i)
     {
         EXPECT_EQ (silent->gains[i], 0.0);
-        EXPECT_EQ (silent->dampers[i]->feedback, -1.0);
-        EXPECT_EQ (silent->dampers[i]->inputGain, 0.0);
+        EXPECT_EQ (silent->dampers.feedback[i], -1.0);
+        EXPECT_EQ (silent->dampers.inputGain[i], 0.0);
     }
     for (int n = 0; n < 2000; ++n)
         ASSERT_EQ (processRoomFdn (silent.get(), noise.next()), 0.0) << "n = " << n;
@@ -388,11 +421,11 @@ TEST (RoomFdnTuning, DegenerateSettingsGiveDefinedLines)
         SCOPED_TRACE (i);
         const auto* t = kRoomModeTriples[i];
         const bool hasZero = t[0] == 0 || t[1] == 0 || t[2] == 0;
-        EXPECT_EQ (point->lines[i]->delaySamples, 0);
-        EXPECT_NEAR (point->lines[i]->allpassCoeff, 0.382 / 1.618, 1e-12);
+        EXPECT_EQ (point->lines.delaySamples[i], 0);
+        EXPECT_NEAR (point->lines.allpassCoeff[i], 0.382 / 1.618, 1e-12);
         EXPECT_EQ (point->gains[i], hasZero ? 0.0 : 1.0);
-        EXPECT_EQ (point->dampers[i]->feedback, hasZero ? -1.0 : 0.0);
-        EXPECT_EQ (point->dampers[i]->inputGain, hasZero ? 0.0 : 1.0);
+        EXPECT_EQ (point->dampers.feedback[i], hasZero ? -1.0 : 0.0);
+        EXPECT_EQ (point->dampers.inputGain[i], hasZero ? 0.0 : 1.0);
     }
 }
 
@@ -422,7 +455,7 @@ TEST (RoomFdnMix, EachLineTakesTheSignedMixOfThePreviousOutputs)
     {
         const double input = noise.next();
         double previous[kRoomLines];
-        std::copy (std::begin (room->outputs), std::end (room->outputs), previous);
+        std::copy_n (room->outputs, kRoomLines, previous);
 
         const double result = processRoomFdn (room.get(), input);
 
@@ -432,8 +465,8 @@ TEST (RoomFdnMix, EachLineTakesTheSignedMixOfThePreviousOutputs)
             double plus = 0.0, minus = 0.0;
             for (int k = 0; k < kRoomLines; ++k)
                 (kFdnFeedbackSigns[k] > 0 ? plus : minus) += previous[(i + k) % kRoomLines];
-            const auto* line = room->lines[i];
-            const double written = line->buffer[(line->writeIndex + line->capacity - 1) % line->capacity];
+            const auto& lines = room->lines;
+            const double written = lines.buffer[i][(lines.writeIndex + lines.capacity - 1) % lines.capacity];
             ASSERT_EQ (written, 0.25 * (plus - minus) + input) << "line " << i << ", sample " << n;
             sum += room->outputs[i];
         }
@@ -466,10 +499,10 @@ TEST (RoomFdnRate, EachNetworkKeepsItsOwnRate)
     for (int i = 0; i < kRoomLines; ++i)
     {
         SCOPED_TRACE (i);
-        EXPECT_EQ (a->lines[i]->delaySamples, alone->lines[i]->delaySamples);
-        EXPECT_EQ (a->lines[i]->allpassCoeff, alone->lines[i]->allpassCoeff);
+        EXPECT_EQ (a->lines.delaySamples[i], alone->lines.delaySamples[i]);
+        EXPECT_EQ (a->lines.allpassCoeff[i], alone->lines.allpassCoeff[i]);
         EXPECT_EQ (a->gains[i], alone->gains[i]);
-        EXPECT_NEAR (realisedLength (*b->lines[i]) / realisedLength (*a->lines[i]), 48000.0 / 44100.0, 1e-9);
+        EXPECT_NEAR (realisedLength (b->lines, i) / realisedLength (a->lines, i), 48000.0 / 44100.0, 1e-9);
         EXPECT_NEAR (b->gains[i], a->gains[i], 1e-12); // the same decay in seconds
     }
 }
