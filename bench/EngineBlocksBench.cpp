@@ -137,14 +137,7 @@ BENCHMARK (diffuserReverb)->ArgName ("size%")->Arg (10)->Arg (100);
 void roomNetwork (benchmark::State& state)
 {
     RoomFdnPtr room (createRoomFdn ((int) (5.0f * kRate)));
-    setFdnSampleRate (room.get(), (double) kRate);
-    setRoomSizeX (room.get(), 12.0);
-    setRoomSizeY (room.get(), 12.0);
-    setRoomSizeZ (room.get(), 12.0);
-    setDelayRandomness (room.get(), 0.9);
-    setDecayTime (room.get(), 5.0);
-    setHighDecayTime (room.get(), 5.0);
-    updateRoomModes (room.get());
+    tuneRoomFdnAsBuilt (room.get(), (double) kRate);
 
     const float x = 0.1f;
     const double roomSize = 12.0 * (double) (float) (1.0 - std::sqrt (1.0 - (double) (x * x)));

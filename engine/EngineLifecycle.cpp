@@ -15,14 +15,7 @@ DrumheadEngine::DrumheadEngine (float rate)
     noteOff();
 
     room.reset (createRoomFdn ((int) (5.0f * rate)));
-    setFdnSampleRate (room.get(), (double) rate);
-    setRoomSizeX (room.get(), 12.0);
-    setRoomSizeY (room.get(), 12.0);
-    setRoomSizeZ (room.get(), 12.0);
-    setDelayRandomness (room.get(), 0.9);
-    setDecayTime (room.get(), 5.0);
-    setHighDecayTime (room.get(), 5.0);
-    updateRoomModes (room.get());
+    tuneRoomFdnAsBuilt (room.get(), (double) rate);
 
     // The mallet bounds keep the construction rate for the engine's life.
     malletMin = 0.004f * sampleRate;

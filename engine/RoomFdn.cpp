@@ -287,6 +287,18 @@ void setDelayRandomness (RoomFdn* room, double x) { room->delayRandomness = clam
 void setDecayTime (RoomFdn* room, double x) { room->decayTime = maxOf (0.0, x); }
 void setHighDecayTime (RoomFdn* room, double x) { room->highDecayTime = maxOf (0.0, x); }
 
+void tuneRoomFdnAsBuilt (RoomFdn* room, double rate)
+{
+    setFdnSampleRate (room, rate);
+    setRoomSizeX (room, 12.0);
+    setRoomSizeY (room, 12.0);
+    setRoomSizeZ (room, 12.0);
+    setDelayRandomness (room, 0.9);
+    setDecayTime (room, 5.0);
+    setHighDecayTime (room, 5.0);
+    updateRoomModes (room);
+}
+
 void updateRoomModes (RoomFdn* room) noexcept
 {
     const double inverseRate = room->fdnInverseSampleRate;

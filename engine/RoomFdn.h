@@ -104,6 +104,10 @@ void setDelayRandomness (RoomFdn* room, double x);
 void setDecayTime (RoomFdn* room, double x);
 void setHighDecayTime (RoomFdn* room, double x);
 void updateRoomModes (RoomFdn* room) noexcept;
+
+// The tuning a network is built with: a 12 m cube, lengths spread by 0.9,
+// five-second decays, for the given construction rate.
+void tuneRoomFdnAsBuilt (RoomFdn* room, double rate);
 double processRoomFdn (RoomFdn* room, double input) noexcept;
 
 // A bank of count lines (1 to kFdnLanes) of capacity n, and one of a single line.

@@ -32,14 +32,7 @@ RoomFdnPtr makeTunedRoom (double rate, int capacity, double sizeFactor, double b
 {
     restartRandomFraction();
     RoomFdnPtr room (createRoomFdn (capacity));
-    setFdnSampleRate (room.get(), rate);
-    setRoomSizeX (room.get(), 12.0);
-    setRoomSizeY (room.get(), 12.0);
-    setRoomSizeZ (room.get(), 12.0);
-    setDelayRandomness (room.get(), 0.9);
-    setDecayTime (room.get(), 5.0);
-    setHighDecayTime (room.get(), 5.0);
-    updateRoomModes (room.get());
+    tuneRoomFdnAsBuilt (room.get(), rate);
 
     setRoomSizeX (room.get(), 12.0 * sizeFactor);
     setRoomSizeY (room.get(), 12.0 * sizeFactor);
