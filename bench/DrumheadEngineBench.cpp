@@ -7,7 +7,7 @@
 // prepare within 100 ms; prepare(…, false) within 10 ms; at most 200 MB.
 
 #include "engine/DrumheadEngine.h"
-#include "processor/ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "processor/TavrelinAudioProcessor.h"
 
-#include "processor/NonNumberWarning.h"
+#include "app/NonNumberWarning.h"
 #include "processor/ValueTexts.h"
 
 #include <BinaryData.h>

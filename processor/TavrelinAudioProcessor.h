@@ -3,7 +3,7 @@
 #include "engine/DrumheadEngine.h"
 #include "processor/DataFolder.h"
 #include "processor/MidiInbox.h"
-#include "processor/ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>

@@ -1,5 +1,5 @@
 #include "engine/DiffuserReverb.h"
-#include "tests/engine/TestSignals.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/DrumheadEngine.h"
-#include "processor/ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 #include <cmath>
 #include <cstdint>

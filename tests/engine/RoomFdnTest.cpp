@@ -1,5 +1,5 @@
 #include "engine/RoomFdn.h"
-#include "tests/engine/TestSignals.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 

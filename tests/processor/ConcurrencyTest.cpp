@@ -4,7 +4,7 @@
 // states and presets (outside that lock) and restarts the device (inside it).
 // Meant to run under ThreadSanitizer as well as in the ordinary builds.
 
-#include "StateTestSupport.h"
+#include "tests/support/StateTestSupport.h"
 
 #include <atomic>
 #include <mutex>

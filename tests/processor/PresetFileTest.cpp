@@ -1,7 +1,7 @@
 // Preset files: a good preset is never lost to a failed save, and a load
 // either takes a whole preset of this instrument or changes nothing.
 
-#include "StateTestSupport.h"
+#include "tests/support/StateTestSupport.h"
 
 #include "processor/AtomicFileWrite.h"
 #include "processor/StateBlock.h"

@@ -2,7 +2,7 @@
 // name it carries, what a loaded block may and may not do to the parameters,
 // and the engine clear that every load brings.
 
-#include "StateTestSupport.h"
+#include "tests/support/StateTestSupport.h"
 
 #include "processor/StateBlock.h"
 

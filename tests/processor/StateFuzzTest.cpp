@@ -2,7 +2,7 @@
 // damaged file hands to setStateInformation, the processor must neither
 // crash nor let an unusable value reach a parameter.
 
-#include "StateTestSupport.h"
+#include "tests/support/StateTestSupport.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "processor/ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterTable.h"
+#include "engine/ParameterTable.h"
 #include "processor/TavrelinAudioProcessor.h"
 
 #include <gtest/gtest.h>
