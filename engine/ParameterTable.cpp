@@ -11,7 +11,7 @@ const double kBaseTunerDefault = std::log (65.4075) / std::log (3500.0);
 
 // The five switches and "Ratios Set" carry the flags
 // (1, 1, 0), every other record (1, 0, 1); nothing reads them.
-const ParameterDescriptor kParameterTable[kNumParameters] = {
+const ParameterDescriptor kParameterTable[] = {
     { "syn_chs", "t1", "Base Tuner", 0.0, 1.0, kBaseTunerDefault, 0.0, -1, { 1, 0, 1 } }, // 0
     { "syn_chs", "suspwr", "Main FdBk", 0.0, 1.0, 0.01, 0.001, -1, { 1, 0, 1 } }, // 1
     { "syn_chs", "t2", "Ratio MN", 0.0, 1.0, 0.0, 0.001, -1, { 1, 0, 1 } }, // 2
@@ -58,6 +58,9 @@ const ParameterDescriptor kParameterTable[kNumParameters] = {
     { "syn_chs", "KTdamp", "KT Damp", 0.0, 200.0, 0.0, 1.0, -1, { 1, 0, 1 } }, // 43
     { "syn_chs", "KThit", "KT Exciter", 0.0, 200.0, 0.0, 1.0, -1, { 1, 0, 1 } }, // 44
 };
+
+static_assert (sizeof (kParameterTable) / sizeof (kParameterTable[0]) == kNumParameters,
+               "one record for every ParameterIndex, in the same order");
 
 int findParameterIndex (const char* paramID) noexcept
 {

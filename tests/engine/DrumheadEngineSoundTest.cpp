@@ -11,9 +11,9 @@ namespace tavrelin
 namespace
 {
 
-using testing::EngineRig;
-using testing::identical;
-using testing::Settings;
+using test::EngineRig;
+using test::identical;
+using test::Settings;
 
 //==============================================================================
 // Every parameter reaches the sound

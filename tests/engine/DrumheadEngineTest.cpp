@@ -12,20 +12,13 @@ namespace tavrelin
 namespace
 {
 
-using testing::EngineRig;
-using testing::Settings;
-using testing::identical;
-using testing::rms;
+using test::EngineRig;
+using test::Settings;
+using test::identical;
+using test::allZero;
+using test::rms;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-bool allZero (const std::vector<float>& x)
-{
-    for (float v : x)
-        if (! (v == 0.0f))
-            return false;
-    return true;
-}
 
 //==============================================================================
 // Lifecycle: construction, prepare and the silence they promise

@@ -2,6 +2,7 @@
 
 #include "engine/DrumheadEngine.h"
 #include "engine/ParameterTable.h"
+#include "tests/support/TestSignals.h"
 
 #include <cmath>
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace tavrelin::testing
+namespace tavrelin::test
 {
 
 // (parameter index, value) pairs that replace the table defaults.
@@ -88,17 +89,4 @@ struct EngineRig
     bool channelsDiffered = false;
 };
 
-inline bool identical (const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
-}
-
-inline double rms (const std::vector<float>& x, size_t begin, size_t end)
-{
-    double sum = 0.0;
-    for (size_t i = begin; i < end; ++i)
-        sum += (double) x[i] * (double) x[i];
-    return end > begin ? std::sqrt (sum / (double) (end - begin)) : 0.0;
-}
-
-} // namespace tavrelin::testing
+} // namespace tavrelin::test

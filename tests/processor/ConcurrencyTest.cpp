@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-namespace tavrelin::testing
+namespace tavrelin::test
 {
 namespace
 {
@@ -53,14 +53,14 @@ BlockCheck processOne (TavrelinAudioProcessor& p, juce::AudioBuffer<float>& buff
 TEST (ConcurrencyTest, LoadsPresetsAndRateChangesRaceAudioAndNoteThreads)
 {
     const TemporaryFolder temporary;
-    auto p = makeProcessor (temporary.folder);
+    auto p = makeProcessor (temporary.get());
     std::mutex callbackLock; // the wrapper's audio player holds it around every block
 
     // States to load: random legal ones, the default and a refused one.
     std::vector<juce::MemoryBlock> states;
     for (int seed = 1; seed <= 3; ++seed)
     {
-        auto source = makeProcessor (temporary.folder);
+        auto source = makeProcessor (temporary.get());
         juce::Random random (seed);
         for (int i = 0; i < kNumParameters; ++i)
             setValue (*source, i, parameterAt (*source, i).convertFrom0to1 (random.nextFloat()));
@@ -128,7 +128,9 @@ TEST (ConcurrencyTest, LoadsPresetsAndRateChangesRaceAudioAndNoteThreads)
         p->setStateInformation (state.getData(), (int) state.getSize());
 
         if (round % 7 == 3)
+        {
             EXPECT_TRUE (p->loadPresetFile (presetPath));
+        }
 
         if (round % 40 == 20)
         {
@@ -162,8 +164,8 @@ TEST (ConcurrencyTest, LoadsPresetsAndRateChangesRaceAudioAndNoteThreads)
 TEST (ConcurrencyTest, NotePostedFromAnotherThreadActsInTheNextBlock)
 {
     const TemporaryFolder temporary;
-    auto posted = makeProcessor (temporary.folder);
-    auto direct = makeProcessor (temporary.folder);
+    auto posted = makeProcessor (temporary.get());
+    auto direct = makeProcessor (temporary.get());
     posted->prepareToPlay (44100.0, 4096);
     direct->prepareToPlay (44100.0, 4096);
 
@@ -192,4 +194,4 @@ TEST (ConcurrencyTest, NotePostedFromAnotherThreadActsInTheNextBlock)
 }
 
 } // namespace
-} // namespace tavrelin::testing
+} // namespace tavrelin::test
