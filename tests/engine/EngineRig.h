@@ -14,8 +14,8 @@
 namespace tavrelin::test
 {
 
-// (parameter index, value) pairs that replace the table defaults.
-using Settings = std::vector<std::pair<int, float>>;
+// (parameter, value) pairs that replace the table defaults.
+using Settings = std::vector<std::pair<ParameterIndex, float>>;
 
 // Drives one engine the way the processor does: every block starts with all
 // 45 parameter values, then renders sample by sample. Each rig restarts the
@@ -28,6 +28,7 @@ struct EngineRig
 
     std::unique_ptr<DrumheadEngine> engine;
     float values[kNumParameters] {};
+    float& value (ParameterIndex parameter) { return values[toIndex (parameter)]; }
 
     explicit EngineRig (float constructionRate = 44100.0f, float runRate = 44100.0f, const Settings& settings = {})
     {
@@ -43,8 +44,8 @@ struct EngineRig
 
     void set (const Settings& settings)
     {
-        for (const auto& [index, value] : settings)
-            values[index] = value;
+        for (const auto& [parameter, v] : settings)
+            value (parameter) = v;
     }
 
     void applyParameters()
