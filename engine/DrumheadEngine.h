@@ -57,8 +57,10 @@ public:
     void seedGenerators (juce::int64 seed) noexcept;
 
     //==========================================================================
-    // The model's state. Public so that tests can read what the mappings set;
-    // only the engine's own operations write it.
+    // The model's state. Public so that tests can read what the mappings set
+    // and can plant a state to start from (a non-number in the mesh, say).
+    // The processor and the editor never write it; they read only through
+    // the message-thread readers above.
 
     // Rates, tuning and mode ratios
     float sampleRate = 44100.0f;

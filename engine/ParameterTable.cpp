@@ -6,7 +6,10 @@
 namespace tavrelin
 {
 
-// The "Base Tuner" default puts note 60 at 65.4075 Hz on its 55..3500 Hz scale.
+// The "Base Tuner" default, ln 65.4075 / ln 3500 = 0.5123004. It does not
+// tune to 65.4075 Hz: on the engine's scale (5.775 Hz at 0, 367.5 Hz at 1)
+// note 60 without fine tune sounds at 48.48 Hz, a base delay of 909.594
+// samples at 44.1 kHz.
 const double kBaseTunerDefault = std::log (65.4075) / std::log (3500.0);
 
 // The five switches and "Ratios Set" carry the flags

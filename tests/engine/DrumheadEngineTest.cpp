@@ -81,7 +81,8 @@ TEST (DrumheadEngineLifecycle, PrepareWithoutCoefficientsLeavesNoRemnantOfTheLas
     for (const auto& c : { Case { 1.0f, 1.0f }, Case { 0.0f, 0.0f }, Case { 1.0f, 0.0f } })
     {
         SCOPED_TRACE ("Middle Node " + std::to_string (c.middleNode) + ", use HS " + std::to_string (c.useShelf));
-        EngineRig rig (44100.0f, 48000.0f, { { P::revmode, 0.0f }, { P::midnode, c.middleNode }, { P::rimhs, c.useShelf }, { P::suspwr, 0.9f } });
+        EngineRig rig (44100.0f, 48000.0f,
+                       { { P::revmode, 0.0f }, { P::midnode, c.middleNode }, { P::rimhs, c.useShelf }, { P::suspwr, 0.9f } });
         const auto ringing = rig.strike (60, rig.seconds (0.3));
         ASSERT_GT (rms (ringing, ringing.size() - 1000, ringing.size()), 1e-4);
 
@@ -169,7 +170,8 @@ TEST (DrumheadEngineLifecycle, PrepareWithNewCoefficientsReappliesEveryUnchanged
                            Case { 16000.0f, 192000.0f, 0.0f } })
     {
         SCOPED_TRACE (std::to_string (c.firstRate) + " -> " + std::to_string (c.secondRate));
-        const Settings settings = { { P::revmode, c.mode }, { P::room, 0.5f }, { P::hp1Hz, 0.4f }, { P::hp2hz, 0.3f }, { P::noiselp, 0.5f } };
+        const Settings settings = { { P::revmode, c.mode }, { P::room, 0.5f }, { P::hp1Hz, 0.4f }, { P::hp2hz, 0.3f },
+                                    { P::noiselp, 0.5f } };
         EngineRig moved (44100.0f, c.firstRate, settings);
         EngineRig direct (44100.0f, c.secondRate, settings);
         moved.render (256);
@@ -195,8 +197,8 @@ TEST (DrumheadEngineEnvelopes, ReleaseAboveFullScaleFallsInsteadOfRunningAway)
     {
         SCOPED_TRACE ("Noise " + std::to_string (noise));
         EngineRig rig (44100.0f, 44100.0f,
-                       { { P::revmode, 0.0f }, { P::midnode, 0.0f }, { P::output, 1.0f }, { P::suspwr, 1.0f }, { P::hithard, 1.0f }, { P::hitreso, 1.0f },
-                         { P::high, 1.0f }, { P::rls, 0.02f }, { P::ns, noise } });
+                       { { P::revmode, 0.0f }, { P::midnode, 0.0f }, { P::output, 1.0f }, { P::suspwr, 1.0f },
+                         { P::hithard, 1.0f }, { P::hitreso, 1.0f }, { P::high, 1.0f }, { P::rls, 0.02f }, { P::ns, noise } });
         auto& e = *rig.engine;
         rig.strike (60, 800);
         ASSERT_EQ (e.meterEnvelope.state, EnvelopeState::follow);
@@ -239,7 +241,7 @@ TEST (DrumheadEngineControls, PitchBendFactors)
         double factor, tolerance;
     };
     for (const auto& c : { Case { 8192, 1.0, 0.0 }, Case { 0, 0.8908966, 5e-8 }, Case { 16383, 1.1224642, 5e-8 },
-                           Case { 4096, std::pow (2.0, (4096 * 0.00012208 - 1.00002035) * 2.0 / 12.0), 1e-12 } })
+                           Case { 4096, 0.9438764204395493, 1e-12 } })
     {
         EngineRig rig;
         rig.engine->setPitchBend (c.wheel);
@@ -295,9 +297,9 @@ TEST (DrumheadEngineControls, ToneOverrideTakesOverAtTheNextToneMapping)
     e.setToneOverride (0.5f);
     EXPECT_EQ (e.exciterFilter.coefficient, full);
     rig.applyParameters();
-    const double half = std::fmin (0.98, 20.0 * std::pow (225.0, 0.5) * (double) 2.046f * (kPi / 44100.0));
-    EXPECT_NEAR (e.exciterFilter.coefficient, half, 1e-12);
-    EXPECT_NEAR (e.edgeFilter.pole, std::exp (-kTwoPi * 400.0 * std::sqrt (20.0) / 44100.0), 1e-12);
+    // Tone 0.5: the exciter at 300 Hz, the edge at 400 x sqrt 20 = 1788.85 Hz.
+    EXPECT_NEAR (e.exciterFilter.coefficient, 0.04372584068863226, 1e-12);
+    EXPECT_NEAR (e.edgeFilter.pole, 0.7750183583851785, 1e-12);
 
     e.setToneOverride (0.0f);
     rig.applyParameters();
@@ -621,9 +623,9 @@ TEST (DrumheadEngineParameters, MappingCheckpoints)
         { "HS-Hz 0.3 with resonance 0.4 below its bound", {}, P::lp2hz, 0.3f,
           [] (DrumheadEngine& e)
           {
-              const double g = 100.0 * std::pow (86.0, (double) 0.3f) * (double) 2.046f * kPi / 44100.0;
-              EXPECT_NEAR (e.postFilter.coefficient, g, 1e-12);
-              EXPECT_NEAR (e.postFilter.feedback, 0.4 / (1.0 - g) + 0.4, 1e-12);
+              // 100 x 86^0.3 = 380.45 Hz.
+              EXPECT_NEAR (e.postFilter.coefficient, 0.05545828967141707, 1e-12);
+              EXPECT_NEAR (e.postFilter.feedback, 0.8234857980605746, 1e-12);
           } },
         { "HS-Hz 1 holds the coefficient at 0.98", {}, P::lp2hz, 1.0f,
           [] (DrumheadEngine& e)

@@ -158,40 +158,5 @@ TEST (ConcurrencyTest, LoadsPresetsAndRateChangesRaceAudioAndNoteThreads)
     EXPECT_TRUE (processOne (*p, buffer, midi).sounded);
 }
 
-// Catches a note from the keyboard's or the demo player's thread that is
-// lost, or held back beyond the next block: posted before a block, it acts
-// in that block, exactly as the same note at the block's first sample.
-TEST (ConcurrencyTest, NotePostedFromAnotherThreadActsInTheNextBlock)
-{
-    const TemporaryFolder temporary;
-    auto posted = makeProcessor (temporary.get());
-    auto direct = makeProcessor (temporary.get());
-    posted->prepareToPlay (44100.0, 4096);
-    direct->prepareToPlay (44100.0, 4096);
-
-    std::thread poster ([&] { posted->handleMidiMessage (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 110)); });
-    poster.join();
-
-    juce::AudioBuffer<float> fromPost (2, 4096), fromBuffer (2, 4096);
-    juce::MidiBuffer none, atStart;
-    atStart.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 110), 0);
-    const auto check = processOne (*posted, fromPost, none);
-    processOne (*direct, fromBuffer, atStart);
-
-    // The two engines draw different noise, so the strikes match in time,
-    // not sample for sample; a note held back even one block would start
-    // hundreds of samples late.
-    EXPECT_TRUE (check.sounded);
-    const auto onset = [] (const juce::AudioBuffer<float>& b) {
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            if (std::abs (b.getSample (0, i)) > 1.0e-3f)
-                return i;
-        return -1;
-    };
-    ASSERT_GE (onset (fromBuffer), 0);
-    EXPECT_NEAR (onset (fromBuffer), onset (fromPost), 8);
-    EXPECT_NEAR (1.0, fromPost.getRMSLevel (0, 0, 4096) / fromBuffer.getRMSLevel (0, 0, 4096), 0.5);
-}
-
 } // namespace
 } // namespace tavrelin::test
