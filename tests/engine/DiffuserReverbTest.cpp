@@ -14,8 +14,6 @@ namespace tavrelin
 namespace
 {
 
-constexpr double kTwoPiDouble = 6.283185307179586;
-
 // Set up as the engine does: prepare at max(16 kHz, rate), clear, then the
 // "Size" and "Bright" parameters.
 std::unique_ptr<DiffuserReverb> makeReverb (float rate, float size, float bright)
@@ -55,7 +53,7 @@ TEST (DiffuserReverb, PrepareSetsRatesTimesAndGains)
 
     EXPECT_EQ (reverb.reverbRate, 48000.0);
     EXPECT_EQ (reverb.reverbFeedback, 0.001f); // "Size" has not run yet
-    EXPECT_DOUBLE_EQ (reverb.reverbDamping.pole, std::exp (-kTwoPiDouble * 2900.0 / 48000.0));
+    EXPECT_DOUBLE_EQ (reverb.reverbDamping.pole, std::exp (-kTwoPi * 2900.0 / 48000.0));
     EXPECT_DOUBLE_EQ (reverb.reverbLineDelays[0], 1728.0);
     EXPECT_DOUBLE_EQ (reverb.reverbLineDelays[1], 225.6);
 
@@ -143,11 +141,11 @@ TEST (DiffuserReverb, BrightSetsSmootherAndDampingCutoffs)
         reverb.updateCoefficients (std::max (16000.0f, c.rate));
         reverb.setBright (c.x, c.rate);
 
-        EXPECT_NEAR (reverb.reverbDamping.pole, std::exp (-kTwoPiDouble * c.hz / c.fs1), 1e-7);
+        EXPECT_NEAR (reverb.reverbDamping.pole, std::exp (-kTwoPi * c.hz / c.fs1), 1e-7);
         for (const auto& d : reverb.diffusers)
         {
             EXPECT_EQ (d.sampleRate, (float) c.fs1);
-            EXPECT_NEAR (d.smootherCoeff, std::min (kTwoPiDouble * c.hz / c.fs1, (double) DiffuserReverb::kMaxSmootherCoeff), 1e-5);
+            EXPECT_NEAR (d.smootherCoeff, std::min (kTwoPi * c.hz / c.fs1, (double) DiffuserReverb::kMaxSmootherCoeff), 1e-5);
         }
     }
 }

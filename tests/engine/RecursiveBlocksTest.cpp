@@ -90,7 +90,7 @@ TEST (OnePoleFilter, CutoffIsClampedToTheDesignRange)
         SCOPED_TRACE (testing::Message() << c.hz << " Hz at " << c.rate);
         OnePoleFilter filter;
         filter.setCutoff (c.hz, c.rate);
-        EXPECT_DOUBLE_EQ (filter.pole, std::exp (-2.0 * 3.141592653589793 * c.expectedRatio));
+        EXPECT_DOUBLE_EQ (filter.pole, std::exp (-kTwoPi * c.expectedRatio));
         EXPECT_EQ (filter.gain, 1.0 - filter.pole);
     }
 }
