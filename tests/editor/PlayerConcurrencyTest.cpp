@@ -42,16 +42,24 @@ TEST (DemoPlayerConcurrencyTest, SpeedChangesAgainstARunningTimer)
         for (int round = 0; round < rounds; ++round)
         {
             const auto before = log.size();
-            player.restartAtTempo (0.4 + 2.1 * random.nextDouble());
 
             // Index and position are read here while the tick writes them.
             EXPECT_GE (player.eventIndex.load(), 0);
             EXPECT_LT (player.eventIndex.load(), player.getNoteEvents().size());
             EXPECT_GE (player.elapsedMs.load(), 0);
 
-            // Waits, without a clock, for the timer to send something.
-            for (int spin = 0; log.size() == before && spin < 200000000; ++spin)
-                juce::Thread::yield();
+            // Turned like a knob moved quickly, until the timer has sent
+            // something: the writes overlap the ticks' reads. The first
+            // event is due at 0, so every restart is served by a tick.
+            for (int turn = 0; log.size() == before && turn < 200000000; ++turn)
+                player.restartAtTempo (0.4 + 2.1 * random.nextDouble());
+
+            // A restart seen by halves would let a tick send some later
+            // event first.
+            const auto sent = log.get();
+            ASSERT_GT (sent.size(), before);
+            EXPECT_EQ (sent[before].note, 40) << "round " << round;
+            EXPECT_TRUE (sent[before].on) << "round " << round;
 
             if (round % 10 == 9)
             {
