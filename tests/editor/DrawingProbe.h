@@ -21,6 +21,19 @@ inline juce::Image renderInto (int width, int height, const std::function<void (
     return image;
 }
 
+// Keeps a rendered image as a PNG in $TAVRELIN_DRAWING_DUMP, when set, for
+// looking at a failure.
+inline void keep (const juce::Image& image, const juce::String& name)
+{
+    const auto dir = juce::SystemStats::getEnvironmentVariable ("TAVRELIN_DRAWING_DUMP", {});
+    if (dir.isEmpty())
+        return;
+    const auto file = juce::File (dir).getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
 inline bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
 {
     return std::abs ((int) a.getAlpha() - (int) b.getAlpha()) <= tolerance

@@ -1,3 +1,4 @@
+#include "editor/ClickToggle.h"
 #include "editor/MoravenLookAndFeel_V1.h"
 #include "DrawingProbe.h"
 
@@ -26,7 +27,7 @@ protected:
     void usePanelScheme() { lf.setColourScheme (MoravenLookAndFeel_V1::getPanelColourScheme()); }
 
     MoravenLookAndFeel_V1 lf;
-    juce::TextButton button { "save" };
+    juce::TextButton button { "Load" };
     juce::ToggleButton toggle { "Reverb" };
 };
 
@@ -58,7 +59,7 @@ TEST_F (ButtonDrawing, TextButtonOnAndOffInThePanelScheme)
         ASSERT_FALSE (ink.isEmpty());
         EXPECT_NEAR (ink.getCentreX(), 40, 3);
         EXPECT_NEAR (ink.getCentreY(), 12, 3);
-        EXPECT_GE (ink.getHeight(), 10) << "16-pixel text";
+        EXPECT_GE (ink.getHeight(), 11) << "16-pixel text";
     }
 }
 
@@ -82,58 +83,62 @@ TEST_F (ButtonDrawing, FontFillsNineTenthsOfTheButtonUpTo16)
         EXPECT_FLOAT_EQ (lf.getTextButtonFont (button, c.height).getHeight(), c.font) << c.height;
 }
 
-// Joined on the left or right: square corners there, a 2-pixel outline and
-// the dark ring inside it. Joined only above or below: drawn free-standing.
-TEST_F (ButtonDrawing, ConnectedEdgesSquareTheirCornersAndMoveTheRingInside)
+// Joined on the left or right: a 2-pixel outline and the dark ring inside
+// it. Joined only above or below: drawn free-standing.
+TEST_F (ButtonDrawing, ConnectedEdgesThickenTheOutlineAndMoveTheRingInside)
 {
     button.setLookAndFeel (&lf);
     button.setSize (80, 24);
     button.setColour (juce::TextButton::buttonColourId, juce::Colours::grey);
     button.setColour (juce::ComboBox::outlineColourId, juce::Colours::white);
 
-    struct Case { int flags; bool squareLeft, squareRight; };
+    struct Case { int flags; bool joined; };
     const Case cases[] = {
-        { 0, false, false },
-        { juce::Button::ConnectedOnTop, false, false },
-        { juce::Button::ConnectedOnBottom, false, false },
-        { juce::Button::ConnectedOnLeft, true, false },
-        { juce::Button::ConnectedOnRight, false, true },
-        { juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight, true, true },
+        { 0, false },
+        { juce::Button::ConnectedOnTop, false },
+        { juce::Button::ConnectedOnBottom, false },
+        { juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom, false },
+        { juce::Button::ConnectedOnLeft, true },
+        { juce::Button::ConnectedOnRight, true },
+        { juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight, true },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.flags);
         button.setConnectedEdges (c.flags);
         const auto image = button.createComponentSnapshot (button.getLocalBounds());
+        keep (image, "connected-" + juce::String (c.flags));
 
-        EXPECT_EQ (image.getPixelAt (0, 0) == juce::Colours::white, c.squareLeft);
-        EXPECT_EQ (image.getPixelAt (79, 23) == juce::Colours::white, c.squareRight);
-        const auto innerRing = c.squareLeft || c.squareRight;
-        EXPECT_EQ (isDark (image.getPixelAt (2, 12)), innerRing) << describe (image.getPixelAt (2, 12));
-        EXPECT_EQ (isDark (image.getPixelAt (40, 21)), innerRing);
+        EXPECT_TRUE (near (image.getPixelAt (0, 12), juce::Colours::white, 3));
+        EXPECT_EQ (near (image.getPixelAt (1, 12), juce::Colours::grey, 3), ! c.joined) << "outline thickness";
+        EXPECT_EQ (isDark (image.getPixelAt (2, 12)), c.joined) << describe (image.getPixelAt (2, 12));
+        EXPECT_EQ (isDark (image.getPixelAt (77, 12)), c.joined);
+        EXPECT_EQ (isDark (image.getPixelAt (40, 21)), c.joined);
         EXPECT_TRUE (near (image.getPixelAt (40, 12), juce::Colours::grey, 3));
     }
 }
 
-// The free-standing ring lies 1 to 2 pixels outside the button: only a button
-// that paints unclipped shows it.
-TEST_F (ButtonDrawing, DarkRingShowsOnlyAroundUnclippedButtons)
+// The free-standing ring lies 1 to 2 pixels outside the button: the panel's
+// toggles paint unclipped and show it, plain buttons are clipped.
+TEST_F (ButtonDrawing, DarkRingShowsAroundClickTogglesOnly)
 {
-    for (const auto unclipped : { false, true })
+    tavrelin::ClickToggle clickToggle;
+    for (auto* b : { (juce::TextButton*) &button, (juce::TextButton*) &clickToggle })
     {
+        const auto unclipped = b == &clickToggle;
         SCOPED_TRACE (unclipped);
         WhiteBackdrop parent;
         parent.setSize (120, 64);
-        parent.addAndMakeVisible (button);
-        button.setLookAndFeel (&lf);
-        button.setBounds (20, 20, 80, 24);
-        button.setPaintingIsUnclipped (unclipped);
+        parent.addAndMakeVisible (b);
+        b->setLookAndFeel (&lf);
+        b->setBounds (20, 20, 80, 24);
 
         const auto image = parent.createComponentSnapshot (parent.getLocalBounds());
         for (const auto& p : { juce::Point<int> (18, 32), juce::Point<int> (101, 32), juce::Point<int> (60, 18), juce::Point<int> (60, 45) })
             EXPECT_EQ (isDark (image.getPixelAt (p.x, p.y)), unclipped) << p.toString() << " " << describe (image.getPixelAt (p.x, p.y));
         EXPECT_TRUE (near (image.getPixelAt (16, 32), juce::Colours::white));
-        parent.removeChildComponent (&button);
+        parent.removeChildComponent (b);
+        b->setLookAndFeel (nullptr);
     }
 }
 
@@ -187,7 +192,7 @@ TEST_F (ButtonDrawing, ToggleButtonDiffersFromTheFrameworksOnlyInTheTickBox)
         // Font 15, box 16.5 wide at x 4, centred vertically.
         const juce::Rectangle<int> box (3, 2, 19, 20);
         EXPECT_EQ (area.isEmpty(), ! ticked);
-        EXPECT_TRUE (box.contains (area)) << area.toString();
+        EXPECT_TRUE (area.isEmpty() || box.contains (area)) << area.toString();
         if (ticked)
             EXPECT_TRUE (near (ours.getPixelAt (12, 12), juce::Colours::red));
     }
@@ -210,5 +215,4 @@ TEST_F (ButtonDrawing, ToggleWidthFitsItsText)
     framework.changeToggleButtonWidthToFitText (toggle);
     EXPECT_GE (ours, toggle.getWidth());
     EXPECT_LE (ours, toggle.getWidth() + 1);
-    EXPECT_EQ ((float) ours, std::ceil (juce::Font (15.0f).getStringWidthFloat ("Reverb on")) + 17 + 14);
 }

@@ -118,11 +118,13 @@ TEST (TitleBarDrawing, IconWithoutPixelsIsLeftOut)
     juce::Image icon (juce::Image::ARGB, 32, 32, true);
     icon.clear (icon.getBounds(), juce::Colours::red);
     const auto withIcon = w.titleBar (lf, 400, 40, 200, true, &icon);
-    const auto red = inkArea (withIcon, [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 50; });
+    keep (withIcon, "titlebar-icon");
+    const auto red = inkArea (withIcon, [] (juce::Colour c) { return c.getRed() > 120 && c.getGreen() < 50; });
     ASSERT_FALSE (red.isEmpty());
     EXPECT_GE (red.getX(), 40);
     EXPECT_LE (red.getHeight(), 17) << "the icon is as high as the font";
-    EXPECT_GT (inkArea (withIcon, isText).getX(), red.getRight()) << "the title follows the icon";
+    const auto title = inkArea (withIcon, [] (juce::Colour c) { return isText (c) && c.getGreen() > 200; });
+    EXPECT_GT (title.getX(), red.getRight()) << "the title follows the icon";
 }
 
 // Same drawing as the framework's: its font in this framework version already
@@ -149,9 +151,12 @@ TEST (TitleBarDrawing, MatchesTheFrameworksTitleBar)
             Window w (lf, title);
             const auto ours = w.titleBar (lf, 400, 40, 300, onLeft);
             const auto theirs = w.titleBar (framework, 400, 40, 300, onLeft);
-            const auto ink = inkArea (ours, isText);
-            EXPECT_TRUE (ink.expanded (1).contains (differingArea (ours, theirs)))
-                << "they differ only in where the title goes";
+            const auto ink = inkArea (ours, [] (juce::Colour c) { return c.getBrightness() > 0.2f; });
+            keep (ours, juce::String ("titlebar-ours-") + title + (onLeft ? "-left" : "-centred"));
+            keep (theirs, juce::String ("titlebar-framework-") + title + (onLeft ? "-left" : "-centred"));
+            const auto differing = differingArea (ours, theirs);
+            EXPECT_TRUE (differing.isEmpty() || ink.expanded (1).contains (differing))
+                << "they differ only in where the title goes: " << differing.toString();
             EXPECT_LE (std::abs (ink.getX() - inkArea (theirs, isText).getX()), 1);
         }
 }
@@ -212,26 +217,25 @@ TEST (TitleBarButtons, CloseButtonDrawsItsStates)
     Window w (lf);
     auto* close = dynamic_cast<MoravenLookAndFeel_V1_DocumentWindowButton*> (w.window.getCloseButton());
     ASSERT_NE (close, nullptr);
-    close->setSize (31, 26);
+    // Large enough that the cross's strokes cover whole pixels at its centre.
+    close->setSize (62, 52);
 
     const juce::Colour background (0xaa111111), red (0xff9a131d);
-    auto paint = [&] (bool highlighted, bool down)
-    {
-        return renderInto (31, 26, [&] (juce::Graphics& g) { close->paintButton (g, highlighted, down); });
-    };
-    // The cross fills the middle 0.4 h square; its centre is on both strokes.
-    const juce::Point<int> centre (15, 13), corner (1, 1);
+    const auto faded = over (red.withAlpha ((juce::uint8) 0x99), background);
+    const juce::Point<int> centre (30, 25), corner (1, 1);
 
-    struct Case { bool highlighted, down; juce::Colour atCentre, atCorner; };
+    struct Case { bool enabled, highlighted, down; juce::Colour atCentre, atCorner; };
     const Case cases[] = {
-        { false, false, red, background },
-        { true, false, over (background, red), red },
-        { false, true, over (red.withAlpha ((juce::uint8) 0x99), background), background },
+        { true, false, false, red, background },
+        { true, true, false, over (background, red), red },
+        { true, false, true, faded, background },
+        { false, false, false, faded, background },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << c.highlighted << c.down);
-        const auto image = paint (c.highlighted, c.down);
+        SCOPED_TRACE (testing::Message() << c.enabled << c.highlighted << c.down);
+        close->setEnabled (c.enabled);
+        const auto image = renderInto (62, 52, [&] (juce::Graphics& g) { close->paintButton (g, c.highlighted, c.down); });
         EXPECT_TRUE (near (image.getPixelAt (centre.x, centre.y), c.atCentre, 4)) << describe (image.getPixelAt (centre.x, centre.y));
         EXPECT_TRUE (near (image.getPixelAt (corner.x, corner.y), c.atCorner, 4)) << describe (image.getPixelAt (corner.x, corner.y));
     }

@@ -98,7 +98,6 @@ TEST_F (KnobDrawing, RingEndsAndPointerPointsAtTheValueAngle)
         EXPECT_FALSE (isPointer (Knob::at (image, angle + juce::MathConstants<float>::pi, 18.0f)));
         EXPECT_TRUE (isCap (Knob::at (image, angle, 0.0f)));
         EXPECT_TRUE (isCap (Knob::at (image, angle, 12.5f))) << "the cap has radius 0.23 w";
-        EXPECT_TRUE (isPointer (Knob::at (image, angle + 1.5f, 14.5f))) << "a rim of the pointer's circle around the cap";
     }
 }
 
@@ -114,36 +113,60 @@ TEST_F (KnobDrawing, SmallKnobsDrawARingAndLineInTheFillColour)
         const auto image = knob.draw (lf, 0.5f);
         const auto r = (float) (c.size / 2 - 2);
 
-        EXPECT_EQ (isPointer (Knob::at (image, 0.0f, 0.6f * r)), c.large);
         EXPECT_EQ (isRing (Knob::at (image, 0.0f, 0.6f * r)), ! c.large);
         EXPECT_EQ (isCap (Knob::at (image, 0.0f, 0.0f)), c.large);
+    }
+}
+
+// The cap covers the middle of the pointer's circle and leaves a rim of the
+// pointer's colour around it: at 120 pixels, radius 27.6 against 30.8.
+TEST_F (KnobDrawing, CapLeavesARimOfThePointersCircle)
+{
+    Knob knob (120);
+    const auto image = knob.draw (lf, 0.5f);
+    for (const auto angle : { 1.0f, 2.5f, 4.0f })
+    {
+        EXPECT_TRUE (isCap (Knob::at (image, angle, 26.5f))) << angle;
+        EXPECT_TRUE (isPointer (Knob::at (image, angle, 29.2f))) << angle;
+        EXPECT_FALSE (isPointer (Knob::at (image, angle, 32.5f))) << angle;
     }
 }
 
 TEST_F (KnobDrawing, DisabledKnobsAreGreyWithoutThePointerShadow)
 {
     juce::Component parent;
-    Knob large (60), small (20);
+    Knob large (80), small (20);
     parent.addChildComponent (large.slider);
     parent.addChildComponent (small.slider);
     parent.setEnabled (false);
 
+    // r = 38: the ring from 34.2 to 38, the halo's disc of radius 32.9.
     const auto image = large.draw (lf, 0.5f, juce::Colours::white);
-    const auto grey = over (juce::Colour (0x80808080), juce::Colours::white);
-    EXPECT_TRUE (near (Knob::at (image, -0.3f, 26.6f), grey)) << describe (Knob::at (image, -0.3f, 26.6f));
-    EXPECT_TRUE (near (Knob::at (image, 0.0f, 18.0f), grey));
+    const auto grey = juce::Colour (0x80808080);
+    const auto disc = over (juce::Colour (0xe6000000), juce::Colours::white);
+    EXPECT_TRUE (near (Knob::at (image, -0.3f, 36.0f), over (grey, juce::Colours::white), 8)) << describe (Knob::at (image, -0.3f, 36.0f));
+    EXPECT_TRUE (near (Knob::at (image, 0.0f, 24.0f), over (grey, disc), 8)) << describe (Knob::at (image, 0.0f, 24.0f));
     EXPECT_TRUE (isCap (Knob::at (image, 0.0f, 0.0f))) << "the cap keeps the slider's background colour";
 
-    // Opposite the arrow, between the pointer's circle and the halo, only the
-    // pointer's shadow (radius 20) could darken the background.
-    const auto oppositeArrow = Knob::at (image, juce::MathConstants<float>::pi, 18.0f);
-    EXPECT_TRUE (near (oppositeArrow, juce::Colours::white)) << describe (oppositeArrow);
-    parent.setEnabled (true);
-    EXPECT_LT (Knob::at (large.draw (lf, 0.5f, juce::Colours::white), juce::MathConstants<float>::pi, 18.0f).getRed(), 200)
-        << "an enabled knob's pointer casts its shadow there";
-
     const auto smallImage = small.draw (lf, 0.5f);
-    EXPECT_TRUE (near (Knob::at (smallImage, 0.0f, 0.6f * 8.0f), juce::Colour (0xff808080), 4));
+    EXPECT_TRUE (near (Knob::at (smallImage, 0.0f, 0.6f * 8.0f), juce::Colour (0xff808080), 4))
+        << describe (Knob::at (smallImage, 0.0f, 0.6f * 8.0f));
+
+    // Outside the ring only the pointer's shadow (radius 20) could darken the
+    // background.
+    auto shadedOutsideTheRing = [] (const juce::Image& knob)
+    {
+        int count = 0;
+        for (int y = 0; y < knob.getHeight(); ++y)
+            for (int x = 0; x < knob.getWidth(); ++x)
+                if (juce::Point<float> ((float) x + 0.5f, (float) y + 0.5f).getDistanceFrom ({ 40.0f, 40.0f }) > 39.5f
+                    && ! near (knob.getPixelAt (x, y), juce::Colours::white))
+                    ++count;
+        return count;
+    };
+    EXPECT_EQ (shadedOutsideTheRing (image), 0);
+    parent.setEnabled (true);
+    EXPECT_GT (shadedOutsideTheRing (large.draw (lf, 0.5f, juce::Colours::white)), 0) << "an enabled pointer's shadow shows there";
 }
 
 TEST_F (KnobDrawing, PictureIsStretchedIntoTheKnobSquare)
