@@ -1,4 +1,5 @@
 #include "MoravenLookAndFeel_V1.h"
+#include "PathShadow.h"
 
 #include <cmath>
 
@@ -60,7 +61,7 @@ void MoravenLookAndFeel_V1::drawRotarySlider (juce::Graphics& g, int x, int y, i
     body.addEllipse (knobSquare);
     // The shadow leaves the graphics colour at its own colour, and the picture
     // is meant to be composited at that colour's opacity.
-    juce::DropShadow (kShadowBlack, 1, {}).drawForPath (g, body);
+    drawPathShadow (g, body, juce::DropShadow (kShadowBlack, 1, {}));
 
     if (knobImage.isValid())
         g.drawImage (knobImage, knobSquare, juce::RectanglePlacement::stretchToFit, false);
@@ -87,7 +88,7 @@ void MoravenLookAndFeel_V1::drawRotarySlider (juce::Graphics& g, int x, int y, i
 
         if (enabled)
         {
-            juce::DropShadow (kPointerShadow, 20, {}).drawForPath (g, pointer);
+            drawPathShadow (g, pointer, juce::DropShadow (kPointerShadow, 20, {}));
             g.setColour (withHotAlpha (slider.findColour (juce::Slider::thumbColourId), hot));
         }
         else
@@ -186,7 +187,7 @@ void MoravenLookAndFeel_V1::drawLinearSlider (juce::Graphics& g, int x, int y, i
         thumb.addRoundedRectangle (centre.x - side * 0.5f, centre.y - side * 0.5f, side, side, 0.9f, 0.9f,
                                    true, true, true, true);
 
-        juce::DropShadow (kShadowBlack, 5, { 1, 1 }).drawForPath (g, thumb);
+        drawPathShadow (g, thumb, juce::DropShadow (kShadowBlack, 5, { 1, 1 }));
         g.setColour (slider.findColour (juce::Slider::thumbColourId));
         g.fillPath (thumb);
         g.setColour (kThumbOutline);
