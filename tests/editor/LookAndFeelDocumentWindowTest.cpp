@@ -203,6 +203,8 @@ TEST (TitleBarButtons, TheWindowGetsOurButtonsAndTheCloseButtonEndsTheBar)
     EXPECT_EQ (close->getBottom(), 26);
     EXPECT_LT (w.window.getMaximiseButton()->getRight(), close->getX() + 1);
 
+    keep (w.window.createComponentSnapshot ({ 0, 0, 400, 40 }), "window-title-bar");
+
     for (const int type : { 0, 3, 8, 16 })
         EXPECT_EQ (std::unique_ptr<juce::Button> (lf.createDocumentWindowButton (type)), nullptr) << type;
 }
@@ -236,6 +238,7 @@ TEST (TitleBarButtons, CloseButtonDrawsItsStates)
         SCOPED_TRACE (testing::Message() << c.enabled << c.highlighted << c.down);
         close->setEnabled (c.enabled);
         const auto image = renderInto (62, 52, [&] (juce::Graphics& g) { close->paintButton (g, c.highlighted, c.down); });
+        keep (image, juce::String ("close-button-") + (c.enabled ? "enabled" : "disabled") + (c.highlighted ? "-over" : "") + (c.down ? "-down" : ""));
         EXPECT_TRUE (near (image.getPixelAt (centre.x, centre.y), c.atCentre, 4)) << describe (image.getPixelAt (centre.x, centre.y));
         EXPECT_TRUE (near (image.getPixelAt (corner.x, corner.y), c.atCorner, 4)) << describe (image.getPixelAt (corner.x, corner.y));
     }

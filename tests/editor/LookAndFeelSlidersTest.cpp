@@ -177,6 +177,8 @@ TEST_F (KnobDrawing, PictureIsStretchedIntoTheKnobSquare)
     Knob knob (60);
     const auto plain = knob.draw (lf, 0.0f);
     const auto pictured = knob.draw (withPicture, 0.0f);
+    keep (pictured, "knob-with-picture");
+    keep (knob.draw (withPicture, 0.7f), "knob-at-0.7");
 
     // The square inset by 0.089 w = 5.34 pixels; antialiasing may touch the
     // pixel the edge falls in.
