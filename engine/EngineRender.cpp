@@ -149,6 +149,24 @@ void DrumheadEngine::renderSample (float& left, float& right) noexcept
     // 20. DC blockers
     left = (float) dcBlockers[0].processHighpass ((double) left);
     right = (float) dcBlockers[1].processHighpass ((double) right);
+
+    // 21. An output that is not finite means a state holds a non-number or an
+    // infinity, which some states keep for good (the flushes pass
+    // infinities; the compressor and the room network flush nothing).
+    if (! (std::isfinite (left) && std::isfinite (right)))
+        recoverFromNonFinite();
+}
+
+void DrumheadEngine::recoverFromNonFinite() noexcept
+{
+    // Everything that carries a value from one sample to the next starts
+    // again, so the next note sounds; the parameters' mappings stay.
+    clearSoundState();
+    clearRoomFdn (room.get());
+    compressor.reset();
+    meterEnvelope.level = 0.0f;
+    noiseEnvelope.level = 0.0f;
+    publishedMeterLevel.store (0.0f, std::memory_order_relaxed);
 }
 
 } // namespace tavrelin

@@ -1,6 +1,7 @@
 #include "engine/RoomFdn.h"
 #include "engine/VectorLanes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -373,6 +374,20 @@ double processRoomFdn (RoomFdn* room, double input) noexcept
         window[kRoomLines + i] = y[i];
     }
     return sum / kRoomLines;
+}
+
+void clearRoomFdn (RoomFdn* room) noexcept
+{
+    auto& lines = room->lines;
+    for (int i = 0; i < lines.lineCount; ++i)
+        std::fill (lines.buffer[i], lines.buffer[i] + lines.capacity, 0.0);
+    for (auto& tap : lines.taps)
+    {
+        std::fill (std::begin (tap.lastInput), std::end (tap.lastInput), 0.0);
+        std::fill (std::begin (tap.lastOutput), std::end (tap.lastOutput), 0.0);
+    }
+    std::fill (std::begin (room->dampers.state), std::end (room->dampers.state), 0.0);
+    std::fill (std::begin (room->outputs), std::end (room->outputs), 0.0);
 }
 
 } // namespace tavrelin

@@ -109,6 +109,8 @@ void updateRoomModes (RoomFdn* room) noexcept;
 // five-second decays, for the given construction rate.
 void tuneRoomFdnAsBuilt (RoomFdn* room, double rate);
 double processRoomFdn (RoomFdn* room, double input) noexcept;
+// Silences the network: every line, allpass, damper and output; the tuning stays.
+void clearRoomFdn (RoomFdn* room) noexcept;
 
 // A bank of count lines (1 to kFdnLanes) of capacity n, and one of a single line.
 FdnDelayLines* createFdnLines (int count, int n);
