@@ -75,6 +75,10 @@ public:
     // How many engines were built since construction (the constructor's is 1).
     int getEngineBuildCount() const noexcept { return engineBuildCount; }
 
+    // Between blocks: how long the impulse response the "Diffuser" runs on
+    // is; 0 until the one loaded in the background reaches the audio thread.
+    int getDiffuserImpulseLength() const { return convolution.getCurrentIRSize(); }
+
     // Message thread: hands "hittone" what controller 1 set on the audio
     // thread, notifying the host. A timer calls it; exposed for tests, which
     // run without the timer's message loop.
