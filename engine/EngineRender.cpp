@@ -18,7 +18,9 @@ float atMost (float bound, float x) noexcept
 
 float DrumheadEngine::processRoomReverb (float input) noexcept
 {
-    const double m = processRoomFdn (room.get(), (double) input);
+    // The network flushes nothing and takes long to clear, so a non-finite
+    // input stays out of it; the output is not finite either way.
+    const double m = processRoomFdn (room.get(), std::isfinite (input) ? (double) input : 0.0);
     return (float) (m * (double) wetLevel + (double) (input * dryLevel));
 }
 
@@ -162,7 +164,8 @@ void DrumheadEngine::recoverFromNonFinite() noexcept
     // Everything that carries a value from one sample to the next starts
     // again, so the next note sounds; the parameters' mappings stay.
     clearSoundState();
-    clearRoomFdn (room.get());
+    if (! roomFdnIsFinite (room.get()))
+        clearRoomFdn (room.get());
     compressor.reset();
     meterEnvelope.level = 0.0f;
     noiseEnvelope.level = 0.0f;

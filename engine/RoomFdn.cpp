@@ -390,4 +390,17 @@ void clearRoomFdn (RoomFdn* room) noexcept
     std::fill (std::begin (room->outputs), std::end (room->outputs), 0.0);
 }
 
+bool roomFdnIsFinite (const RoomFdn* room) noexcept
+{
+    // Summed, a non-finite value anywhere makes the sum non-finite.
+    double sum = 0.0;
+    for (const double v : room->outputs)
+        sum += v * 0.0;
+    for (int lane = 0; lane < kFdnLanes; ++lane)
+        sum += (room->dampers.state[lane] + room->lines.taps[0].lastInput[lane] + room->lines.taps[0].lastOutput[lane]
+                + room->lines.taps[1].lastInput[lane] + room->lines.taps[1].lastOutput[lane])
+               * 0.0;
+    return sum == 0.0;
+}
+
 } // namespace tavrelin
