@@ -10,6 +10,17 @@ pkg_check_modules(FFTW REQUIRED IMPORTED_TARGET fftw3f)
 
 add_library(juce_modules STATIC)
 
+# FFTW allocates inside in-place transforms on unaligned arrays, which is how
+# the framework's FFT calls it; the link routes those calls through plans
+# that run out of place on their own aligned arrays, so a transform on the
+# audio thread allocates nothing. Every program that links the framework
+# links the wrappers with it.
+target_sources(juce_modules PRIVATE ${PROJECT_SOURCE_DIR}/processor/RealTimeFftw.cpp)
+set(TAVRELIN_FFTW_CALLS fftwf_plan_dft_1d fftwf_plan_dft_r2c_1d fftwf_plan_dft_c2r_1d fftwf_destroy_plan
+    fftwf_execute_dft fftwf_execute_dft_r2c fftwf_execute_dft_c2r)
+list(JOIN TAVRELIN_FFTW_CALLS ",--wrap=" TAVRELIN_FFTW_WRAPS)
+target_link_options(juce_modules INTERFACE "LINKER:--wrap=${TAVRELIN_FFTW_WRAPS}")
+
 target_link_libraries(juce_modules
     PRIVATE
         juce::juce_audio_utils

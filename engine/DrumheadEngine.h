@@ -155,6 +155,7 @@ private:
     ExciterOutput processExciter() noexcept;
 
     void clearSoundState() noexcept;
+    void recoverFromNonFinite() noexcept;
     void publishRatioIndexes() noexcept;
 
     // Parameter values of the last mapping run; a value that did not change

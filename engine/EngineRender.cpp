@@ -18,7 +18,9 @@ float atMost (float bound, float x) noexcept
 
 float DrumheadEngine::processRoomReverb (float input) noexcept
 {
-    const double m = processRoomFdn (room.get(), (double) input);
+    // The network flushes nothing and takes long to clear, so a non-finite
+    // input stays out of it; the output is not finite either way.
+    const double m = processRoomFdn (room.get(), std::isfinite (input) ? (double) input : 0.0);
     return (float) (m * (double) wetLevel + (double) (input * dryLevel));
 }
 
@@ -149,6 +151,25 @@ void DrumheadEngine::renderSample (float& left, float& right) noexcept
     // 20. DC blockers
     left = (float) dcBlockers[0].processHighpass ((double) left);
     right = (float) dcBlockers[1].processHighpass ((double) right);
+
+    // 21. An output that is not finite means a state holds a non-number or an
+    // infinity, which some states keep for good (the flushes pass
+    // infinities; the compressor and the room network flush nothing).
+    if (! (std::isfinite (left) && std::isfinite (right)))
+        recoverFromNonFinite();
+}
+
+void DrumheadEngine::recoverFromNonFinite() noexcept
+{
+    // Everything that carries a value from one sample to the next starts
+    // again, so the next note sounds; the parameters' mappings stay.
+    clearSoundState();
+    if (! roomFdnIsFinite (room.get()))
+        clearRoomFdn (room.get());
+    compressor.reset();
+    meterEnvelope.level = 0.0f;
+    noiseEnvelope.level = 0.0f;
+    publishedMeterLevel.store (0.0f, std::memory_order_relaxed);
 }
 
 } // namespace tavrelin

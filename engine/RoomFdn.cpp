@@ -2,6 +2,7 @@
 #include "engine/Flush.h"
 #include "engine/VectorLanes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -374,6 +375,33 @@ double processRoomFdn (RoomFdn* room, double input) noexcept
         window[kRoomLines + i] = y[i];
     }
     return sum / kRoomLines;
+}
+
+void clearRoomFdn (RoomFdn* room) noexcept
+{
+    auto& lines = room->lines;
+    for (int i = 0; i < lines.lineCount; ++i)
+        std::fill (lines.buffer[i], lines.buffer[i] + lines.capacity, 0.0);
+    for (auto& tap : lines.taps)
+    {
+        std::fill (std::begin (tap.lastInput), std::end (tap.lastInput), 0.0);
+        std::fill (std::begin (tap.lastOutput), std::end (tap.lastOutput), 0.0);
+    }
+    std::fill (std::begin (room->dampers.state), std::end (room->dampers.state), 0.0);
+    std::fill (std::begin (room->outputs), std::end (room->outputs), 0.0);
+}
+
+bool roomFdnIsFinite (const RoomFdn* room) noexcept
+{
+    // Summed, a non-finite value anywhere makes the sum non-finite.
+    double sum = 0.0;
+    for (const double v : room->outputs)
+        sum += v * 0.0;
+    for (int lane = 0; lane < kFdnLanes; ++lane)
+        sum += (room->dampers.state[lane] + room->lines.taps[0].lastInput[lane] + room->lines.taps[0].lastOutput[lane]
+                + room->lines.taps[1].lastInput[lane] + room->lines.taps[1].lastOutput[lane])
+               * 0.0;
+    return sum == 0.0;
 }
 
 } // namespace tavrelin

@@ -109,6 +109,12 @@ void updateRoomModes (RoomFdn* room) noexcept;
 // five-second decays, for the given construction rate.
 void tuneRoomFdnAsBuilt (RoomFdn* room, double rate);
 double processRoomFdn (RoomFdn* room, double input) noexcept;
+// Silences the network: every line, allpass, damper and output; the tuning stays.
+void clearRoomFdn (RoomFdn* room) noexcept;
+// Whether the states the lines are fed from (the last outputs, the dampers
+// and the allpasses) are all finite: with a finite input, nothing else can
+// bring a non-finite value into the lines.
+bool roomFdnIsFinite (const RoomFdn* room) noexcept;
 
 // A bank of count lines (1 to kFdnLanes) of capacity n, and one of a single line.
 FdnDelayLines* createFdnLines (int count, int n);

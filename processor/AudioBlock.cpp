@@ -2,23 +2,28 @@
 
 #include "processor/Limiter.h"
 
+#include <cmath>
+
 namespace tavrelin
 {
 
 void TavrelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
-    onAudioThread = true;
     const int numSamples = buffer.getNumSamples();
 
-    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        if (channel < buffer.getNumChannels())
-            buffer.clear (channel, 0, numSamples);
+    // Only the first two channels are written below; a host or device that
+    // hands over more must not play back whatever they held.
+    for (int channel = 2; channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    acceptParameterValues();
 
     // The engine is only touched when no clear or rebuild on the message
     // thread holds it; otherwise this block renders silence.
-    std::unique_lock<std::mutex> engineLock (engineMutex, std::try_to_lock);
-    const bool engineAvailable = engineLock.owns_lock() && engine != nullptr;
+    const bool entered = handOver.tryEnterAudio();
+    const bool engineAvailable = entered && engine != nullptr;
+    onAudioThread = engineAvailable;
 
     if (engineAvailable)
     {
@@ -31,15 +36,26 @@ void TavrelinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
                 applyMidi (event.data, event.numBytes, true);
 
         for (int i = 0; i < kNumParameters; ++i)
-            engine->setParameter (i, rawParameterValues[i]->load (std::memory_order_relaxed));
+            engine->setParameter (i, acceptedValues[i]);
     }
     midi.clear();
 
     renderEngine (buffer, numSamples, engineAvailable);
-    engineLock = {};
     onAudioThread = false;
+    if (entered)
+        handOver.leaveAudio();
 
     mixDiffuser (buffer, numSamples);
+}
+
+void TavrelinAudioProcessor::acceptParameterValues() noexcept
+{
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        const float value = rawParameterValues[i]->load (std::memory_order_relaxed);
+        if (std::isfinite (value))
+            acceptedValues[i] = juce::jlimit ((float) kParameterTable[i].minValue, (float) kParameterTable[i].maxValue, value);
+    }
 }
 
 void TavrelinAudioProcessor::renderEngine (juce::AudioBuffer<float>& buffer, int numSamples, bool engineAvailable) noexcept
@@ -62,7 +78,7 @@ void TavrelinAudioProcessor::renderEngine (juce::AudioBuffer<float>& buffer, int
 
 void TavrelinAudioProcessor::mixDiffuser (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
-    const float c = rawParameterValues[toIndex (ParameterIndex::convowet)]->load (std::memory_order_relaxed);
+    const float c = acceptedValues[toIndex (ParameterIndex::convowet)];
     const int channels = juce::jmin (2, buffer.getNumChannels());
     if (! (c > 0.0f) || channels == 0 || preparedBlockSize == 0)
         return;
@@ -82,6 +98,11 @@ void TavrelinAudioProcessor::mixDiffuser (juce::AudioBuffer<float>& buffer, int 
         {
             buffer.applyGain (channel, start, length, 1.0f - c);
             buffer.addFrom (channel, start, wetBuffer, channel, 0, length, 2.0f * c);
+
+            // Dry and wet copies each within full scale can sum beyond it.
+            float* out = buffer.getWritePointer (channel, start);
+            for (int j = 0; j < length; ++j)
+                out[j] = clampToFullScale (out[j]);
         }
     }
 }

@@ -21,4 +21,14 @@ inline float limitSample (float x) noexcept
     return (std::fabs (x + 1.0f) - std::fabs (x - 1.0f)) * 0.5f;
 }
 
+// The limit for a signal already shaped: clamps to [-1, 1] and leaves every
+// sample within full scale exactly as it is. A sample that is not finite
+// becomes silence, as above.
+inline float clampToFullScale (float x) noexcept
+{
+    if (! std::isfinite (x))
+        return 0.0f;
+    return x > 1.0f ? 1.0f : (x < -1.0f ? -1.0f : x);
+}
+
 } // namespace tavrelin

@@ -57,9 +57,10 @@ void TavrelinAudioProcessor::applyMidi (const juce::uint8* data, int size, bool 
             {
                 const float v = (float) d2 / 127.0f;
                 engine->setToneOverride (v);
+                // The parameter's change notifies under the framework's
+                // locks, so the message thread makes it.
                 if (movesTone)
-                    if (auto* tone = parameters.getParameter ("hittone"))
-                        tone->setValueNotifyingHost (v);
+                    toneRelay.post (d2);
             }
             break;
         case 0xE0: engine->setPitchBend (d2 * 128 + d1); break;

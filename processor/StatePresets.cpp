@@ -114,11 +114,11 @@ void TavrelinAudioProcessor::clearEngineSound()
 {
     if (engine == nullptr)
         return;
-    // The audio thread never waits for this: it only tries the engine's lock
+    // The audio thread never waits for this: it only tries for the engine
     // and renders silence for a block it cannot get.
     engineSuspended = true;
     {
-        const std::lock_guard<std::mutex> lock (engineMutex);
+        const EngineHandOver::Claim claim (handOver);
         engine->prepare (44100.0f, false);
     }
     engineSuspended = false;

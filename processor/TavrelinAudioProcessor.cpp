@@ -12,13 +12,17 @@ namespace tavrelin
 
 TavrelinAudioProcessor::TavrelinAudioProcessor (Options opts)
     : parameters (*this, nullptr, "Tavrelin", createParameterLayout()),
-      options (std::move (opts))
+      options (std::move (opts)),
+      toneRelay (*parameters.getParameter ("hittone"))
 {
     setUpDataFolder (options.dataFolder);
     presetName = "no name";
 
     for (int i = 0; i < kNumParameters; ++i)
+    {
         rawParameterValues[i] = parameters.getRawParameterValue (kParameterTable[i].paramID);
+        acceptedValues[i] = (float) kParameterTable[i].defaultValue;
+    }
 
     buildEngine (44100.0f);
     currentProgram = 0;
@@ -27,7 +31,7 @@ TavrelinAudioProcessor::TavrelinAudioProcessor (Options opts)
 TavrelinAudioProcessor::~TavrelinAudioProcessor()
 {
     engineSuspended = true;
-    const std::lock_guard<std::mutex> lock (engineMutex);
+    const EngineHandOver::Claim claim (handOver);
     engine.reset();
 }
 
@@ -84,7 +88,7 @@ void TavrelinAudioProcessor::buildEngine (float rate)
     // The old engine goes before the new one is allocated: only one of these
     // large objects ever exists.
     engineSuspended = true;
-    const std::lock_guard<std::mutex> lock (engineMutex);
+    const EngineHandOver::Claim claim (handOver);
     engine.reset();
     engineSampleRate = rate;
     try
@@ -116,7 +120,7 @@ void TavrelinAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
         buildEngine (rate);
 
     {
-        const std::lock_guard<std::mutex> lock (engineMutex);
+        const EngineHandOver::Claim claim (handOver);
         if (engine != nullptr)
         {
             engine->prepare ((float) sampleRate, true);

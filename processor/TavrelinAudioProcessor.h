@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/DrumheadEngine.h"
+#include "processor/ControllerToneRelay.h"
 #include "processor/DataFolder.h"
+#include "processor/EngineHandOver.h"
 #include "processor/MidiInbox.h"
 #include "engine/ParameterTable.h"
 
@@ -11,7 +13,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 namespace tavrelin
 {
@@ -73,6 +74,15 @@ public:
     // How many engines were built since construction (the constructor's is 1).
     int getEngineBuildCount() const noexcept { return engineBuildCount; }
 
+    // Between blocks: how long the impulse response the "Diffuser" runs on
+    // is; 0 until the one loaded in the background reaches the audio thread.
+    int getDiffuserImpulseLength() const { return convolution.getCurrentIRSize(); }
+
+    // Message thread: hands "hittone" what controller 1 set on the audio
+    // thread, notifying the host. A timer calls it; exposed for tests, which
+    // run without the timer's message loop.
+    void deliverControllerTone() { toneRelay.deliver(); }
+
     juce::String presetName;
     juce::AudioProcessorValueTreeState parameters;
 
@@ -87,10 +97,12 @@ private:
     static thread_local bool onAudioThread;
 
     void buildEngine (float rate);
-    // movesTone: whether controller 1 also sets "hittone" here; a message from
-    // the inbox already did so on the thread that sent it.
+    // movesTone: whether controller 1 also moves "hittone" (by way of the
+    // message thread); a message from the inbox already did so on the thread
+    // that sent it.
     void applyMidi (const juce::uint8* data, int size, bool movesTone) noexcept;
     void renderEngine (juce::AudioBuffer<float>& buffer, int numSamples, bool engineAvailable) noexcept;
+    void acceptParameterValues() noexcept;
     void mixDiffuser (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void reportFailure (const juce::String& title, const juce::String& message);
     void clearEngineSound();
@@ -99,17 +111,23 @@ private:
     char programs[kNumProgramSlots][kProgramNameBytes] = {};
     int currentProgram = 0;
     std::atomic<float>* rawParameterValues[kNumParameters] = {};
+    // Audio thread: the values the engine and the mix run on. A host or an
+    // automation can hand a parameter a value that is not a number or lies
+    // outside its range; only finite values, limited to the range, replace
+    // the last good one.
+    float acceptedValues[kNumParameters] = {};
     float engineSampleRate = 44100.0f;
     std::atomic<bool> engineSuspended { true };
     std::unique_ptr<DrumheadEngine> engine;
-    // Held by the message thread while it clears or replaces the engine; the
-    // audio thread only tries it and renders zeros for a block it cannot get.
-    std::mutex engineMutex;
+    // Claimed by the message thread while it clears or replaces the engine;
+    // the audio thread only tries it and renders zeros for a block it cannot get.
+    EngineHandOver handOver;
     int engineBuildCount = 0;
     static constexpr int convolutionHeadSize = 128;
     juce::dsp::Convolution convolution { juce::dsp::Convolution::NonUniform { convolutionHeadSize } };
 
     MidiInbox inbox;
+    ControllerToneRelay toneRelay;
     juce::AudioBuffer<float> wetBuffer;
     int preparedBlockSize = 0;
 

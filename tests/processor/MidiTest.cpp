@@ -105,7 +105,7 @@ struct ValueChanges : juce::AudioProcessorParameter::Listener
 // Catches controller 1 that misses the engine's override or the "Tone"
 // parameter, a value that is not d2 / 127, a data byte whose top bit leaks
 // into the value, and a change that reaches the host twice when it comes
-// from outside the audio thread.
+// from outside the audio thread or never when it comes in a block.
 TEST (MidiHandling, Controller1SetsToneOverrideAndParameterOnce)
 {
     struct Case { const char* what; std::vector<juce::uint8> bytes; bool fromAudioThread; float value; };
@@ -135,8 +135,15 @@ TEST (MidiHandling, Controller1SetsToneOverrideAndParameterOnce)
             EXPECT_EQ (rig.get ("hittone"), c.value) << "the knob should follow at once";
             rig.block (64);
         }
+        EXPECT_EQ (rig.engine().ccToneOverride, c.value) << "the override should act within the block";
+        // The host learns of a change made on the audio thread from the
+        // message thread: notifying takes the framework's listener locks.
+        if (c.fromAudioThread)
+        {
+            EXPECT_EQ (changes.count, 0) << "the audio thread should leave the notification to the message thread";
+        }
+        rig.processor->deliverControllerTone();
 
-        EXPECT_EQ (rig.engine().ccToneOverride, c.value);
         EXPECT_EQ (rig.get ("hittone"), c.value);
         EXPECT_EQ (changes.count, 1);
         tone->removeListener (&changes);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
+
 namespace
 {
 // The message manager (timers, parameter notifications) and, for the editor's
@@ -9,7 +11,15 @@ namespace
 class JuceEnvironment : public testing::Environment
 {
 public:
-    void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void SetUp() override
+    {
+        // Without a display the framework tries ":0", which may be another
+        // test's private X server that goes away mid-run. Tests that draw get
+        // their own server from with_xvfb.sh.
+        if (const char* display = std::getenv ("DISPLAY"); display == nullptr || *display == 0)
+            setenv ("DISPLAY", ":65535", 1);
+        juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
     void TearDown() override
     {
         juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
