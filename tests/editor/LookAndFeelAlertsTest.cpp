@@ -93,6 +93,31 @@ TEST_F (LookAndFeelAlerts, WindowIsTheBaseLayoutGrownWithItsButtonsMovedDown)
     }
 }
 
+TEST_F (LookAndFeelAlerts, NativeMessageBoxOnThisPlatformIsThisLookAndFeelsAlertWindow)
+{
+    // The preset bar's failure message: no icon, one "OK" button.
+    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "message",
+                                                 "preset file not loaded", nullptr, nullptr);
+
+    std::unique_ptr<juce::AlertWindow> shown (
+        dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0)));
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (&shown->getLookAndFeel(), &pair.ours);
+    EXPECT_TRUE (shown->isShowing());
+
+    std::unique_ptr<juce::AlertWindow> made (pair.ours.createAlertWindow (
+        "message", "preset file not loaded", "OK", {}, {}, juce::MessageBoxIconType::NoIcon, 1, nullptr));
+    EXPECT_EQ (shown->getBounds(), made->getBounds());
+
+    // Where a click reaches "OK": centred, its top at 0.95 of the height
+    // the window had before it grew by 50.
+    const auto buttons = buttonsOf (*shown);
+    ASSERT_EQ (buttons.size(), (size_t) 1);
+    EXPECT_EQ (buttons[0]->getButtonText(), "OK");
+    EXPECT_NEAR (buttons[0]->getBounds().getCentreX(), shown->getWidth() / 2, 1);
+    EXPECT_EQ (buttons[0]->getY(), juce::roundToInt ((float) (shown->getHeight() - 50) * 0.95f));
+}
+
 TEST_F (LookAndFeelAlerts, VeryLongMessageWrapsAndTheBoxStaysOnScreen)
 {
     const auto message = juce::String::repeatedString ("The preset file could not be read. ", 400);
