@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Last: Xlib's macros would clash with the names in the headers above.
+#include <X11/Xlib.h>
+
+namespace
+{
+// The framework installs its forgiving X error handlers only inside a real
+// application; without them Xlib ends the process on the first request the
+// bare test server refuses (no window manager: WM_STATE is not an atom), as
+// soon as a top-level window such as an alert window goes on the desktop.
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The message manager and the desktop, for the whole run; set up only when
+// tests run, so that listing them needs no display.
+class GuiEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        XSetErrorHandler (ignoreXError);
+        juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+    void TearDown() override
+    {
+        juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
+        juce.reset();
+    }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    testing::InitGoogleTest (&argc, argv);
+    testing::AddGlobalTestEnvironment (new GuiEnvironment());
+    return RUN_ALL_TESTS();
+}
