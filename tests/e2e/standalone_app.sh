@@ -236,7 +236,10 @@ settings_dialog_round() {
     fi
     pass "run $run: its first item opens the \"Audio/MIDI Settings\" dialog"
     settled_screenshot "run$run-audio-midi-settings"
-    x key --window "$(find_window 'Audio/MIDI Settings')" Escape
+    # A real key press at the focused dialog: a synthetic one sent to the
+    # window (key --window) closes it too, but leaves the app ignoring clicks.
+    x windowfocus "$(find_window 'Audio/MIDI Settings')"
+    x key Escape
     if wait_for 5 no_window 'Audio/MIDI Settings'; then
         pass "run $run: Escape closes the \"Audio/MIDI Settings\" dialog"
     else
