@@ -7,7 +7,8 @@
 // prepare within 100 ms; prepare(…, false) within 10 ms; at most 200 MB.
 
 #include "engine/DrumheadEngine.h"
-#include "processor/ParameterTable.h"
+#include "engine/EngineRate.h"
+#include "engine/ParameterTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,19 +38,15 @@ double residentBytes()
     return (double) resident * (double) sysconf (_SC_PAGESIZE);
 }
 
-float constructionRateFor (float rate)
-{
-    return std::fmod (rate, 48000.0f) == 0.0f ? 48000.0f : 44100.0f;
-}
-
 // One engine with the processor's per-block calls. With automation on, eight
-// parameters (among them "Size" 25 and "Bright" 26, the costliest mappings,
-// and "HP-24" 29) move a little at every block, so none of their mappings
+// parameters (among them "Size" and "Bright", the costliest mappings, and
+// "HP-24") move a little at every block, so none of their mappings
 // can be skipped.
 struct Player
 {
     std::unique_ptr<DrumheadEngine> engine;
     float values[kNumParameters] {};
+    float& value (ParameterIndex parameter) { return values[toIndex (parameter)]; }
     float rate;
     bool automate;
     long long blocks = 0;
@@ -60,14 +57,14 @@ struct Player
         : rate (sampleRate), automate (automation)
     {
         restartRandomFraction();
-        engine = std::make_unique<DrumheadEngine> (constructionRateFor (rate));
+        engine = std::make_unique<DrumheadEngine> (engineRateFor (rate));
         engine->seedGenerators (1);
         engine->prepare (rate, true);
         for (int i = 0; i < kNumParameters; ++i)
             values[i] = (float) kParameterTable[i].defaultValue;
-        values[27] = revType;
-        values[24] = 0.3f; // some reverb in the output
-        values[1] = 0.6f;  // a longer ring than the default
+        value (ParameterIndex::revmode) = revType;
+        value (ParameterIndex::room) = 0.3f; // some reverb in the output
+        value (ParameterIndex::suspwr) = 0.6f; // a longer ring than the default
     }
 
     void block (int size)
@@ -83,14 +80,14 @@ struct Player
         {
             const float phase = (float) blocks * 0.01f;
             const float wobble = 0.5f + 0.4f * std::sin (phase);
-            values[25] = 0.1f + 0.05f * wobble;
-            values[26] = 0.3f + 0.4f * wobble;
-            values[29] = 0.2f * wobble;
-            values[0] = (float) kBaseTunerDefault + 0.01f * wobble;
-            values[10] = 0.4f + 0.2f * wobble;
-            values[15] = 0.6f + 0.3f * wobble;
-            values[22] = 0.4f + 0.2f * wobble;
-            values[33] = 0.4f + 0.1f * wobble;
+            value (ParameterIndex::size) = 0.1f + 0.05f * wobble;
+            value (ParameterIndex::roomfilt) = 0.3f + 0.4f * wobble;
+            value (ParameterIndex::hp2hz) = 0.2f * wobble;
+            value (ParameterIndex::t1) = (float) kBaseTunerDefault + 0.01f * wobble;
+            value (ParameterIndex::lp1hz) = 0.4f + 0.2f * wobble;
+            value (ParameterIndex::hittone) = 0.6f + 0.3f * wobble;
+            value (ParameterIndex::lp2hz) = 0.4f + 0.2f * wobble;
+            value (ParameterIndex::glide) = 0.4f + 0.1f * wobble;
         }
         for (int i = 0; i < kNumParameters; ++i)
             engine->setParameter (i, values[i]);
@@ -143,7 +140,7 @@ void BM_ConstructAndPrepare (benchmark::State& state)
     {
         const double before = residentBytes();
         const auto start = std::chrono::steady_clock::now();
-        auto engine = std::make_unique<DrumheadEngine> (constructionRateFor (rate));
+        auto engine = std::make_unique<DrumheadEngine> (engineRateFor (rate));
         engine->prepare (rate, true);
         const auto end = std::chrono::steady_clock::now();
         grownBytes = std::max (grownBytes, residentBytes() - before);

@@ -33,7 +33,6 @@ void processBlock (benchmark::State& state)
     TavrelinAudioProcessor::Options options;
     options.dataFolder.baseFolder = [path = base.getFullPathName()] { return path; };
     options.dataFolder.changeCurrentDirectory = false;
-    options.showNonNumberWarning = false;
 
     auto processor = std::make_unique<TavrelinAudioProcessor> (options);
     auto* convowet = processor->parameters.getParameter ("convowet");

@@ -29,9 +29,16 @@ target_compile_definitions(juce_modules PUBLIC
     JUCE_ALSA=1
     JUCE_MODAL_LOOPS_PERMITTED=0
     JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
-    JUCE_JACK_CLIENT_NAME="KV6"
-    JucePlugin_Build_Standalone=1
     JUCE_DSP_USE_STATIC_FFTW=1)
+
+# Two settings belong to the stand-alone app but are read by module sources
+# compiled here, the JACK client name by the audio-device code and the
+# stand-alone switch by the window code, so they are set where those
+# sources are compiled. The app's other framework settings come from
+# juce_add_plugin in app/.
+target_compile_definitions(juce_modules PUBLIC
+    JUCE_JACK_CLIENT_NAME="KV6"
+    JucePlugin_Build_Standalone=1)
 
 # Consumers see the module headers and the definitions the modules were
 # compiled with, without compiling the module sources a second time.

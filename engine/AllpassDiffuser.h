@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Flush.h"
+#include "engine/MathConstants.h"
 
 namespace tavrelin
 {
@@ -16,7 +17,7 @@ struct AllpassDiffuser
     float gain = 0.0f;
     int delaySamples = 1024;
     float smootherState = 0.0f;
-    float smootherCoeff = 2.0f * 3.1415927f * 2900.0f / 44100.0f;
+    float smootherCoeff = 2.0f * kPiFloat * 2900.0f / 44100.0f;
     float sampleRate = 44100.0f;
     float lastOutput = 0.0f;
     int writeIndex = 0;

@@ -67,7 +67,7 @@ void DiffuserReverb::setBright (float x, float rate) noexcept
     const float f = (float) (800.0 * std::pow (5.25, limited));
     for (auto& diffuser : diffusers)
     {
-        diffuser.smootherCoeff = limitSmootherCoeff ((f + f) * 3.1415927f / rate);
+        diffuser.smootherCoeff = limitSmootherCoeff ((f + f) * kPiFloat / rate);
         diffuser.sampleRate = rate;
     }
     reverbDamping.setCutoff ((double) f, (double) rate);

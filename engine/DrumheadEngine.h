@@ -3,6 +3,7 @@
 #include "engine/DiffuserReverb.h"
 #include "engine/EnvelopeGenerator.h"
 #include "engine/OnePoleFilter.h"
+#include "engine/ParameterTable.h"
 #include "engine/ResonantLowpass.h"
 #include "engine/RoomFdn.h"
 #include "engine/ScatteringJunction.h"
@@ -17,7 +18,6 @@
 namespace tavrelin
 {
 
-constexpr int kEngineParameterCount = 45;
 constexpr float kMinSampleRate = 16000.0f;
 
 // One monophonic physical model of a struck drum head: exciter, waveguide
@@ -57,17 +57,19 @@ public:
     void seedGenerators (juce::int64 seed) noexcept;
 
     //==========================================================================
-    // The model's state. Public so that tests can read what the mappings set;
-    // only the engine's own operations write it.
+    // The model's state. Public so that tests can read what the mappings set
+    // and can plant a state to start from (a non-number in the mesh, say).
+    // The processor and the editor never write it; they read only through
+    // the message-thread readers above.
 
     // Rates, tuning and mode ratios
     float sampleRate = 44100.0f;
-    const double semitone = 1.0594630943592953;
+    static constexpr double semitone = 1.0594630943592953;
     int noteOffset = 60;
     float baseTuner = 0.0f, ktTuner = 0.0f, fineTune = 0.0f;
     double baseDelay = 4.0;
     double pitchBend = 1.0;
-    const float bendRange = 2.0f;
+    static constexpr float bendRange = 2.0f;
     int ratioSet = 0;
     double ratioRotation = 0.1;
     double ratioMn = 1.0;
@@ -157,8 +159,8 @@ private:
 
     // Parameter values of the last mapping run; a value that did not change
     // (bit for bit) skips its mapping, whose result would be the same.
-    std::uint32_t appliedValues[kEngineParameterCount] = {};
-    bool applied[kEngineParameterCount] = {};
+    std::uint32_t appliedValues[kNumParameters] = {};
+    bool applied[kNumParameters] = {};
     void forgetAppliedValues() noexcept;
 
     std::atomic<float> publishedMeterLevel { 0.0f };

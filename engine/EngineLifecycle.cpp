@@ -72,9 +72,9 @@ void DrumheadEngine::clearSoundState() noexcept
     // high-passes, the last strike rings on in the cleared lines.
     for (auto& junction : junctions)
         junction.clear();
-    middleUnit.clearState();
+    middleUnit.clear();
     for (auto& unit : branchUnits)
-        unit.clearState();
+        unit.clear();
 
     edgeFilter.reset();
     selfModFilter.reset();
@@ -84,8 +84,8 @@ void DrumheadEngine::clearSoundState() noexcept
     meterFollower.reset();
     dcBlockers[0].reset();
     dcBlockers[1].reset();
-    exciterFilter.clearState();
-    postFilter.clearState();
+    exciterFilter.clear();
+    postFilter.clear();
 
     diffuserReverb.clear();
 
@@ -110,7 +110,7 @@ void DrumheadEngine::setLineSmoothing (double coeff) noexcept
 void DrumheadEngine::setToneOverride (float value) noexcept
 {
     ccToneOverride = value;
-    applied[15] = false; // "Tone" takes the override at its next mapping
+    applied[toIndex (ParameterIndex::hittone)] = false; // "Tone" takes the override at its next mapping
 }
 
 void DrumheadEngine::setPitchBend (int wheelValue) noexcept

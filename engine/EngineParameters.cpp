@@ -18,7 +18,7 @@ std::uint32_t bitsOf (float value) noexcept
 
 void DrumheadEngine::setParameter (int index, float x) noexcept
 {
-    if (index < 0 || index >= kEngineParameterCount)
+    if (index < 0 || index >= kNumParameters)
         return;
 
     // Every mapping is idempotent and is rerun by each index that feeds it,
@@ -29,105 +29,106 @@ void DrumheadEngine::setParameter (int index, float x) noexcept
     applied[index] = true;
     appliedValues[index] = bits;
 
-    switch (index)
+    using P = ParameterIndex;
+    switch (static_cast<ParameterIndex> (index))
     {
-        case 0: baseTuner = x; updateBaseDelay (x, ktTuner); break;
-        case 1: mainFeedback = 0.83f + 0.16999f * x; break;
-        case 2: ratioMn = (double) x; updateModeRatios(); break;
-        case 3: break; // "SJDamps" has no effect on the model
-        case 4:
+        case P::t1: baseTuner = x; updateBaseDelay (x, ktTuner); break;
+        case P::suspwr: mainFeedback = 0.83f + 0.16999f * x; break;
+        case P::t2: ratioMn = (double) x; updateModeRatios(); break;
+        case P::sjvalue: break; // "SJDamps" has no effect on the model
+        case P::midnode:
             middleNode = x > 0.0f;
             middleUnit.nodeMode = middleNode;
             break;
-        case 5: break; // "Main LP" has no effect on the model
-        case 6:
+        case P::ap1filter: break; // "Main LP" has no effect on the model
+        case P::ratios2modes:
             ratioSet = truncateToInt (x + 0.5f);
             updateModeRatios();
             break;
-        case 7: ratioRotation = (double) x; updateModeRatios(); break;
-        case 8: reflectionSign = x > 0.0f ? -1.0f : 1.0f; break;
-        case 9: useShelf = (x != 0.0f); updateRimFilters (rimLowpass, ktDamp); break;
-        case 10: rimLowpass = x; updateRimFilters (x, ktDamp); break;
-        case 11:
+        case P::rndratios: ratioRotation = (double) x; updateModeRatios(); break;
+        case P::rflct: reflectionSign = x > 0.0f ? -1.0f : 1.0f; break;
+        case P::rimhs: useShelf = (x != 0.0f); updateRimFilters (rimLowpass, ktDamp); break;
+        case P::lp1hz: rimLowpass = x; updateRimFilters (x, ktDamp); break;
+        case P::hs1dB:
         {
             const double depth = (1.0 - std::pow (10.0, 0.05 * (double) x)) * 0.5;
             for (auto& unit : branchUnits)
                 unit.shelfDepth = depth;
             break;
         }
-        case 12:
+        case P::hp1Hz:
         {
             const double hz = 10.0 * std::pow (120.0, clamp01 ((double) x));
             middleUnit.highPassA.setCutoff (hz, (double) sampleRate);
             middleUnit.highPassB.setCutoff (hz, (double) sampleRate);
             break;
         }
-        case 13:
+        case P::hitsize:
             malletLengthBase = truncateToInt (x * x * malletMax + malletMin);
             break;
-        case 14: hardness = 8.0f * (x * x) + 0.1f; break;
-        case 15: applyTone (x); break;
-        case 16: centre = x; break;
-        case 17: noise = 0.98f * (x * x); break;
-        case 18:
+        case P::hithard: hardness = 8.0f * (x * x) + 0.1f; break;
+        case P::hittone: applyTone (x); break;
+        case P::hitreso: centre = x; break;
+        case P::ns: noise = 0.98f * (x * x); break;
+        case P::noiselp:
         {
             const double hz = 20.0 * std::pow (400.0, clamp01 ((double) x));
             malletOutputFilter.setCutoff (hz, (double) sampleRate);
             noiseFilter.setCutoff (hz, (double) sampleRate);
             break;
         }
-        case 19: break; // "Gate" has no effect on the model
-        case 20: break; // "Env A" has no effect on the model
-        case 21:
+        case P::arenv: break; // "Gate" has no effect on the model
+        case P::atk: break; // "Env A" has no effect on the model
+        case P::rls:
             gateSeconds = 4.0f * clamp01 (x * x);
             noiseEnvelope.setReleaseTime (gateSeconds);
             break;
-        case 22:
+        case P::lp2hz:
         {
             const double hz = 100.0 * std::pow (86.0, clamp01 ((double) x));
             postFilter.setCutoff (hz);
             postFilter.setResonance (0.4);
             break;
         }
-        case 23: hsGain = x * x; break;
-        case 24: wetLevel = x * x; break;
-        case 25: applySize (x); break;
-        case 26: applyBright (x); break;
-        case 27: roomMode = (x != 0.0f); break;
-        case 28: dryLevel = clamp01 (x); break;
-        case 29: setHighPassCutoff (20.0 * std::pow (75.0, clamp01 ((double) x))); break;
-        case 30: level = 8.0f * (x * x); break;
-        case 31: selfMod = 0.698f * (x * x * x); break;
-        case 32: fineTune = x; updateBaseDelay (baseTuner, ktTuner); break;
-        case 33:
+        case P::high: hsGain = x * x; break;
+        case P::room: wetLevel = x * x; break;
+        case P::size: applySize (x); break;
+        case P::roomfilt: applyBright (x); break;
+        case P::revmode: roomMode = (x != 0.0f); break;
+        case P::drytrig: dryLevel = clamp01 (x); break;
+        case P::hp2hz: setHighPassCutoff (20.0 * std::pow (75.0, clamp01 ((double) x))); break;
+        case P::output: level = 8.0f * (x * x); break;
+        case P::chaos: selfMod = 0.698f * (x * x * x); break;
+        case P::finetune: fineTune = x; updateBaseDelay (baseTuner, ktTuner); break;
+        case P::glide:
         {
             const float doubled = 2.0f * std::pow (980.0f, 1.0f - clamp01 (x));
             setLineSmoothing ((double) doubled * kTwoPi / (double) sampleRate);
             break;
         }
-        case 34: autoBend = 16.0f * clamp01 (x); break;
-        case 35: randomMute = x / 100.0f; break;
-        case 36: hitPlace = 0.9f * x; break;
-        case 37: randomHit = x / 100.0f; break;
-        case 38:
+        case P::bend: autoBend = 16.0f * clamp01 (x); break;
+        case P::ntonrndmute: randomMute = x / 100.0f; break;
+        case P::pos: hitPlace = 0.9f * x; break;
+        case P::ntonrnd: randomHit = x / 100.0f; break;
+        case P::compmixgain:
             makeupGain = x;
             updateCompressorGain();
             setCompressorTimes();
             break;
-        case 39:
+        case P::compmixratio:
             compressor.setRatio (x > 1.0f ? x : 1.0f);
             setCompressorTimes();
             break;
-        case 40:
+        case P::compmixamount:
             compressorThresholdDb = x;
             updateCompressorGain();
             compressor.setThreshold (x);
             setCompressorTimes();
             break;
-        case 41: break; // "Diffuser" is the processor's convolution mix
-        case 42: ktTuner = x; updateBaseDelay (baseTuner, x); break;
-        case 43: ktDamp = x; updateRimFilters (rimLowpass, x); break;
-        case 44: ktExciter = x; break;
+        case P::convowet: break; // "Diffuser" is the processor's convolution mix
+        case P::KTt1: ktTuner = x; updateBaseDelay (baseTuner, x); break;
+        case P::KTdamp: ktDamp = x; updateRimFilters (rimLowpass, x); break;
+        case P::KThit: ktExciter = x; break;
         default: break;
     }
 }

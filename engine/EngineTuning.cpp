@@ -70,7 +70,7 @@ void DrumheadEngine::updateRimFilters (float lowpassAmount, float keyTrackPercen
 
     const double pole = std::exp (-kTwoPi * p);
     // A rational approximation of tan(π·fc/rate) puts the allpass corner near fc.
-    const double w = p * 3.14159265359;
+    const double w = p * kPiElevenDecimals;
     const double t = 1.02 * w / (1.0 + 0.0748 * w - 0.42 * (w * w));
     const double allpassCoeff = (t - 1.0) / (t + 1.0);
 

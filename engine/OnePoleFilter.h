@@ -1,11 +1,10 @@
 #pragma once
 
 #include "engine/Flush.h"
+#include "engine/MathConstants.h"
 
 namespace tavrelin
 {
-
-constexpr double kTwoPi = 6.283185307179586;
 
 // One-pole low-pass in double precision; the high-pass output is the input
 // minus the low-pass state before the update.

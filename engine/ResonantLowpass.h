@@ -1,11 +1,10 @@
 #pragma once
 
 #include "engine/Flush.h"
+#include "engine/MathConstants.h"
 
 namespace tavrelin
 {
-
-constexpr double kPi = 3.141592653589793;
 
 // Two cascaded one-pole stages with resonance feedback from their difference.
 // highOutput keeps x minus the first stage as it was before the update.
@@ -54,7 +53,7 @@ struct ResonantLowpass
         return state2;
     }
 
-    void clearState() noexcept
+    void clear() noexcept
     {
         state1 = 0.0;
         state2 = 0.0;

@@ -1,4 +1,5 @@
 #include "engine/RoomFdn.h"
+#include "engine/Flush.h"
 #include "engine/VectorLanes.h"
 
 #include <cmath>
@@ -43,7 +44,7 @@ double minOf (double a, double b) noexcept { return (b < a || a != a) ? b : a; }
 
 double clampValue (double x, double lo, double hi) noexcept
 {
-    return minOf (maxOf (lo, x), hi);
+    return limitToRange (x, lo, hi);
 }
 
 double randomFraction() noexcept

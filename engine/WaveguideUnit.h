@@ -69,7 +69,7 @@ struct BranchUnit : WaveguideUnit<2>
 
     // Silences the branch: the waves in flight and every state that could
     // hand a remnant of them back.
-    void clearState() noexcept
+    void clear() noexcept
     {
         clearLines();
         glide.smoothedDelay = 0.0;
@@ -170,7 +170,7 @@ struct MiddleUnit : WaveguideUnit<4>
         }
     }
 
-    void clearState() noexcept
+    void clear() noexcept
     {
         clearLines();
         inwardGlide.smoothedDelay = 0.0;

@@ -62,7 +62,7 @@ void TavrelinAudioProcessor::renderEngine (juce::AudioBuffer<float>& buffer, int
 
 void TavrelinAudioProcessor::mixDiffuser (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
-    const float c = rawParameterValues[41]->load (std::memory_order_relaxed);
+    const float c = rawParameterValues[toIndex (ParameterIndex::convowet)]->load (std::memory_order_relaxed);
     const int channels = juce::jmin (2, buffer.getNumChannels());
     if (! (c > 0.0f) || channels == 0 || preparedBlockSize == 0)
         return;

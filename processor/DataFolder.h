@@ -28,7 +28,9 @@ struct DataFolderOptions
     // Where "Veltrane Data/KV6" is made; an empty function asks the platform.
     std::function<juce::String()> baseFolder;
     FailureReporter reportFailure;
-    bool changeCurrentDirectory = true;
+    // Only the app moves the process into the folder; tests and tools keep
+    // their own working directory.
+    bool changeCurrentDirectory = false;
 };
 
 // Creates <application data>/Veltrane Data/KV6 and makes it the current

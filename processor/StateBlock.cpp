@@ -1,6 +1,6 @@
 #include "processor/StateBlock.h"
 
-#include "processor/ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 #include <cctype>
 #include <cmath>

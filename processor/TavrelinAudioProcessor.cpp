@@ -1,6 +1,6 @@
 #include "processor/TavrelinAudioProcessor.h"
 
-#include "processor/NonNumberWarning.h"
+#include "engine/EngineRate.h"
 #include "processor/ValueTexts.h"
 
 #include <BinaryData.h>
@@ -9,33 +9,6 @@
 
 namespace tavrelin
 {
-
-namespace
-{
-void showMessageBox (const juce::String& title, const juce::String& message)
-{
-    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message);
-}
-
-TavrelinAudioProcessor::Options appOptions()
-{
-    TavrelinAudioProcessor::Options options;
-    options.dataFolder.reportFailure = showMessageBox;
-    options.reportFailure = showMessageBox;
-    return options;
-}
-
-// Engines are built for 48 kHz when the device runs at one of its multiples,
-// else for 44.1 kHz.
-float engineRateFor (double deviceRate)
-{
-    return (deviceRate == 48000.0 || deviceRate == 96000.0 || deviceRate == 192000.0 || deviceRate == 384000.0)
-               ? 48000.0f
-               : 44100.0f;
-}
-} // namespace
-
-TavrelinAudioProcessor::TavrelinAudioProcessor() : TavrelinAudioProcessor (appOptions()) {}
 
 TavrelinAudioProcessor::TavrelinAudioProcessor (Options opts)
     : parameters (*this, nullptr, "Tavrelin", createParameterLayout()),
@@ -49,18 +22,29 @@ TavrelinAudioProcessor::TavrelinAudioProcessor (Options opts)
 
     buildEngine (44100.0f);
     currentProgram = 0;
-
-    if (options.showNonNumberWarning)
-        nonNumberWarning = std::make_unique<NonNumberWarning> ([this] { return engine != nullptr ? engine->takeNonNumberReport() : 0; });
 }
 
 TavrelinAudioProcessor::~TavrelinAudioProcessor()
 {
-    nonNumberWarning.reset();
     engineSuspended = true;
     const std::lock_guard<std::mutex> lock (engineMutex);
     engine.reset();
 }
+
+namespace
+{
+std::atomic<TavrelinAudioProcessor::EditorFactory> editorFactory { nullptr };
+}
+
+void TavrelinAudioProcessor::setEditorFactory (EditorFactory factory) noexcept { editorFactory = factory; }
+
+juce::AudioProcessorEditor* TavrelinAudioProcessor::createEditor()
+{
+    auto factory = editorFactory.load();
+    return factory != nullptr ? factory (*this) : nullptr;
+}
+
+bool TavrelinAudioProcessor::hasEditor() const { return editorFactory.load() != nullptr; }
 
 juce::AudioProcessorValueTreeState::ParameterLayout TavrelinAudioProcessor::createParameterLayout()
 {
@@ -73,12 +57,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout TavrelinAudioProcessor::crea
         const juce::NormalisableRange<float> range ((float) r.minValue, (float) r.maxValue, (float) r.interval);
 
         TextFunction toText = nullptr;
-        switch (i)
+        switch (static_cast<ParameterIndex> (i))
         {
-            case 0: toText = baseTunerToText; break;
-            case 10: toText = lp1HzToText; break;
-            case 12: toText = hp1HzToText; break;
-            case 22: toText = lp2HzToText; break;
+            case ParameterIndex::t1: toText = baseTunerToText; break;
+            case ParameterIndex::lp1hz: toText = lp1HzToText; break;
+            case ParameterIndex::hp1Hz: toText = hp1HzToText; break;
+            case ParameterIndex::lp2hz: toText = lp2HzToText; break;
             default: break;
         }
 
@@ -192,8 +176,3 @@ void TavrelinAudioProcessor::changeProgramName (int index, const juce::String& n
 }
 
 } // namespace tavrelin
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new tavrelin::TavrelinAudioProcessor();
-}

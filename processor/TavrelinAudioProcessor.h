@@ -3,7 +3,7 @@
 #include "engine/DrumheadEngine.h"
 #include "processor/DataFolder.h"
 #include "processor/MidiInbox.h"
-#include "processor/ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -15,8 +15,6 @@
 
 namespace tavrelin
 {
-
-class NonNumberWarning;
 
 // The instrument's audio processor: owns the engine, the 45 parameters and
 // the "Diffuser" convolution, plays MIDI, and keeps the data folder.
@@ -30,14 +28,12 @@ public:
     {
         DataFolderOptions dataFolder;
         FailureReporter reportFailure;
-        bool showNonNumberWarning = true;
         // Builds the engine for a rate; empty builds the normal one. Lets a
         // test stand in an allocation failure.
         std::function<std::unique_ptr<DrumheadEngine> (float rate)> makeEngine;
     };
 
-    TavrelinAudioProcessor();
-    explicit TavrelinAudioProcessor (Options options);
+    explicit TavrelinAudioProcessor (Options options = {});
     ~TavrelinAudioProcessor() override;
 
     const juce::String getName() const override { return "KV6"; }
@@ -48,8 +44,11 @@ public:
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    // The app installs the editor's maker; the processor itself knows no windows.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (TavrelinAudioProcessor&);
+    static void setEditorFactory (EditorFactory factory) noexcept;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return currentProgram; }
     void setCurrentProgram (int index) override;
@@ -107,13 +106,12 @@ private:
     // audio thread only tries it and renders zeros for a block it cannot get.
     std::mutex engineMutex;
     int engineBuildCount = 0;
-    const int convolutionHeadSize = 128;
+    static constexpr int convolutionHeadSize = 128;
     juce::dsp::Convolution convolution { juce::dsp::Convolution::NonUniform { convolutionHeadSize } };
 
     MidiInbox inbox;
     juce::AudioBuffer<float> wetBuffer;
     int preparedBlockSize = 0;
-    std::unique_ptr<NonNumberWarning> nonNumberWarning;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrelinAudioProcessor)
 };

@@ -161,8 +161,11 @@ check_exit() {
     if [ "$status" = 0 ]; then pass "$what quits with status 0"; else fail "$what quits with status 0 ($status)"; fi
 }
 
-# Clicks the close button at the right end of the title bar, which JUCE draws
-# itself: the button is 1.2 title-bar heights wide, the title bar 26 pixels high.
+# Clicks the close button at the right end of the title bar, which the app
+# draws itself. The title bar is 26 pixels high and starts below the window's
+# border (1 pixel, 4 when resizable); the buttons are as high as the bar less
+# that border and 1.2 times as wide, the close button against the right
+# border: 30 x 25 (or 26 x 22), so this point is inside it either way.
 click_close_button() {
     local window WINDOW WIDTH=0 HEIGHT=0 X Y SCREEN
     window="$(find_window KV6)"

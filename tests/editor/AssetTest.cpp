@@ -1,3 +1,4 @@
+#include "tests/support/TemporaryFolder.h"
 #include "tests/editor/PlayerRig.h"
 
 #include <EditorAssets.h>
@@ -44,8 +45,8 @@ TEST (EditorAssets, ScriptsWriteTheCommittedFiles)
         { "make_picture_drums.py", "picture_drums.png", EditorAssets::picture_drums_png, EditorAssets::picture_drums_pngSize },
         { "make_rools1_mid.py", "rools1.mid", EditorAssets::rools1_mid, EditorAssets::rools1_midSize },
     };
-    const auto temp = juce::File::createTempFile ("assets");
-    ASSERT_TRUE (temp.createDirectory());
+    const tavrelin::test::TemporaryFolder temporary;
+    const auto& temp = temporary.get();
 
     for (const auto& asset : assets)
     {
@@ -181,8 +182,8 @@ TEST (EditorAssets, DemoFileIsAOneBarGroovePlayableAtEveryTempo)
 // at the fastest and the slowest tempo, and no note is left sounding.
 TEST (EditorAssets, DemoFilePlaysEveryEventInOnePass)
 {
-    const auto temp = juce::File::createTempFile ("demo");
-    ASSERT_TRUE (temp.createDirectory());
+    const tavrelin::test::TemporaryFolder temporary;
+    const auto& temp = temporary.get();
     const auto file = temp.getChildFile ("rools1.mid");
     ASSERT_TRUE (file.replaceWithData (EditorAssets::rools1_mid, (size_t) EditorAssets::rools1_midSize));
 

@@ -273,7 +273,9 @@ TEST (ColourTable, IdsOutsideTheTableKeepTheBaseValues)
             SCOPED_TRACE ("id 0x" + juce::String::toHexString (id));
             ASSERT_EQ (lookAndFeel.isColourSpecified (id), base.isColourSpecified (id));
             if (base.isColourSpecified (id))
+            {
                 EXPECT_EQ (hex (lookAndFeel.findColour (id)), hex (base.findColour (id)));
+            }
         }
     }
 }

@@ -193,7 +193,9 @@ TEST_F (LookAndFeelAlerts, IconIsSizedByTheWindowAndTheTextArea)
 
         EXPECT_NE (withIcon.getPixelAt (10, c.insideY), without.getPixelAt (10, c.insideY));
         if (c.belowY >= 0)
+        {
             EXPECT_EQ (withIcon.getPixelAt (10, c.belowY), without.getPixelAt (10, c.belowY));
+        }
     }
 }
 

@@ -46,7 +46,9 @@ TEST (LookAndFeelProgressBar, SquareBarDrawsTheFrameworksRingWhateverTheValue)
             // A ring: the track shows, the middle stays empty.
             EXPECT_FALSE (isBlank (a));
             if (text.isEmpty())
+            {
                 EXPECT_EQ (a.getPixelAt (20, 20).getAlpha(), 0);
+            }
         }
     }
 
@@ -303,9 +305,13 @@ TEST (LookAndFeelResizerBar, ShowsOnlyWhileHoveredOrDragged)
 
             const auto fill = pair.ours.getCurrentColourScheme().getUIColour (MoravenLookAndFeel_V1::ColourScheme::defaultFill);
             if (c.over || c.dragging)
+            {
                 EXPECT_EQ (a.getPixelAt (4, 50), stored (fill.withAlpha ((juce::uint8) 128)));
+            }
             else
+            {
                 EXPECT_TRUE (isBlank (a));
+            }
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "tests/support/TemporaryFolder.h"
 #include "tests/editor/PlayerRig.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,8 @@ protected:
         }
     }
 
-    juce::File folder = [] { auto f = juce::File::createTempFile ("player"); f.createDirectory(); return f; }();
+    tavrelin::test::TemporaryFolder temporary;
+    const juce::File& folder = temporary.get();
     juce::MidiKeyboardState keyboard;
     NoteLog log;
 };

@@ -1,3 +1,4 @@
+#include "tests/support/TemporaryFolder.h"
 #include "tests/editor/PlayerRig.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,8 @@ TEST (DemoPlayerConcurrencyTest, SpeedChangesAgainstARunningTimer)
 #else
     constexpr int rounds = 200;
 #endif
-    const auto folder = juce::File::createTempFile ("player-threads");
-    ASSERT_TRUE (folder.createDirectory());
+    const tavrelin::test::TemporaryFolder temporary;
+    const auto& folder = temporary.get();
     const auto file = folder.getChildFile ("rools1.mid");
 
     // A note every 10 ms (tempo 1.0), released 5 ms later.

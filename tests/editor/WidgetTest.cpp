@@ -222,8 +222,12 @@ TEST (SliderKnob, KeepsAnEmptyValueBoxUntilTheStyleIsReplaced)
     EXPECT_EQ (knob.getTextBoxPosition(), juce::Slider::TextBoxAbove);
     EXPECT_TRUE (knob.isScrollWheelEnabled());
     for (auto* child : knob.getChildren())
+    {
         if (dynamic_cast<juce::Label*> (child) != nullptr)
+        {
             EXPECT_TRUE (child->getBounds().isEmpty());
+        }
+    }
 }
 
 } // namespace

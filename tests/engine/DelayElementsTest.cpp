@@ -1,6 +1,6 @@
 #include "engine/AllpassDiffuser.h"
 #include "engine/DelayLine.h"
-#include "tests/engine/TestSignals.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 

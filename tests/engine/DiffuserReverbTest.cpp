@@ -1,5 +1,5 @@
 #include "engine/DiffuserReverb.h"
-#include "tests/engine/TestSignals.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,6 @@ namespace tavrelin
 namespace
 {
 
-constexpr double kTwoPiDouble = 6.283185307179586;
-
 // Set up as the engine does: prepare at max(16 kHz, rate), clear, then the
 // "Size" and "Bright" parameters.
 std::unique_ptr<DiffuserReverb> makeReverb (float rate, float size, float bright)
@@ -28,11 +26,19 @@ std::unique_ptr<DiffuserReverb> makeReverb (float rate, float size, float bright
     return reverb;
 }
 
-// The smoother coefficient the first-order design gives for "Bright" x.
+// The smoother coefficient the first-order design gives for "Bright" x:
+// 2 pi f / rate with f = 800 x 5.25^x Hz, the rate at least 16 kHz. The
+// numerators 2 pi f are worked out once in single precision (f = 800,
+// 1833.0303, 2774.658 and 4200 Hz).
 float designSmootherCoeff (float bright, float rate)
 {
-    const float f = (float) (800.0 * std::pow (5.25, std::clamp ((double) bright, 0.0, 1.0)));
-    return (f + f) * 3.1415927f / std::max (16000.0f, rate);
+    struct Numerator { float bright, twoPiF; };
+    constexpr Numerator numerators[] = { { 0.0f, 5026.5483f }, { 0.5f, 11517.2695f }, { 0.75f, 17433.691f }, { 1.0f, 26389.379f } };
+    for (const auto& n : numerators)
+        if (n.bright == bright)
+            return n.twoPiF / std::max (16000.0f, rate);
+    ADD_FAILURE() << "no worked-out numerator for Bright " << bright;
+    return 0.0f;
 }
 
 //==============================================================================
@@ -47,7 +53,7 @@ TEST (DiffuserReverb, PrepareSetsRatesTimesAndGains)
 
     EXPECT_EQ (reverb.reverbRate, 48000.0);
     EXPECT_EQ (reverb.reverbFeedback, 0.001f); // "Size" has not run yet
-    EXPECT_DOUBLE_EQ (reverb.reverbDamping.pole, std::exp (-kTwoPiDouble * 2900.0 / 48000.0));
+    EXPECT_DOUBLE_EQ (reverb.reverbDamping.pole, std::exp (-kTwoPi * 2900.0 / 48000.0));
     EXPECT_DOUBLE_EQ (reverb.reverbLineDelays[0], 1728.0);
     EXPECT_DOUBLE_EQ (reverb.reverbLineDelays[1], 225.6);
 
@@ -78,11 +84,12 @@ TEST (DiffuserReverb, SizeScalesEveryTimeAndTheGains)
         float sizedGain;
         int longDiffuser, shortDiffuser; // delaySamples of diffusers[2] and [0]
         float seriesDiffuser;            // fractionalDelay of diffusers[1]
+        double longLine, shortLine;      // reverbLineDelays[0] and [1]
     };
     const Case cases[] = {
-        { 0.0f, 0.0, 0.001, 1e-10, 0.0104f, 1, 1, 2.0f },
-        { 0.1f, 0.0050125630, 0.0065138196, 5e-10, 0.0126055274f, 9, 6, 2.5951f },
-        { 1.0f, 1.0, 1.101, 2e-7, 0.4504f, 1585, 1162, 438.638f },
+        { 0.0f, 0.0, 0.001, 1e-10, 0.0104f, 1, 1, 2.0f, 1.728, 0.2256 },
+        { 0.1f, 0.0050125630, 0.0065138196, 5e-10, 0.0126055274f, 9, 6, 2.5951f, 11.2558803, 1.4695177 },
+        { 1.0f, 1.0, 1.101, 2e-7, 0.4504f, 1585, 1162, 438.638f, 1902.528, 248.3856 },
     };
 
     for (const auto& c : cases)
@@ -98,8 +105,8 @@ TEST (DiffuserReverb, SizeScalesEveryTimeAndTheGains)
         EXPECT_NEAR (reverb.diffusers[0].gain, c.sizedGain, 1e-7);
         EXPECT_NEAR (reverb.diffusers[2].gain, c.sizedGain, 1e-7);
         EXPECT_EQ (reverb.diffusers[1].gain, 0.6f);
-        EXPECT_DOUBLE_EQ (reverb.reverbLineDelays[0], 48000.0 * 0.036 * reverb.reverbSize);
-        EXPECT_DOUBLE_EQ (reverb.reverbLineDelays[1], 48000.0 * 0.0047 * reverb.reverbSize);
+        EXPECT_NEAR (reverb.reverbLineDelays[0], c.longLine, 2000.0 * c.tolerance);
+        EXPECT_NEAR (reverb.reverbLineDelays[1], c.shortLine, 2000.0 * c.tolerance);
         EXPECT_EQ (reverb.diffusers[2].delaySamples, c.longDiffuser);
         EXPECT_EQ (reverb.diffusers[0].delaySamples, c.shortDiffuser);
         EXPECT_NEAR (reverb.diffusers[1].fractionalDelay, c.seriesDiffuser, 2e-3);
@@ -134,11 +141,11 @@ TEST (DiffuserReverb, BrightSetsSmootherAndDampingCutoffs)
         reverb.updateCoefficients (std::max (16000.0f, c.rate));
         reverb.setBright (c.x, c.rate);
 
-        EXPECT_NEAR (reverb.reverbDamping.pole, std::exp (-kTwoPiDouble * c.hz / c.fs1), 1e-7);
+        EXPECT_NEAR (reverb.reverbDamping.pole, std::exp (-kTwoPi * c.hz / c.fs1), 1e-7);
         for (const auto& d : reverb.diffusers)
         {
             EXPECT_EQ (d.sampleRate, (float) c.fs1);
-            EXPECT_NEAR (d.smootherCoeff, std::min (kTwoPiDouble * c.hz / c.fs1, (double) DiffuserReverb::kMaxSmootherCoeff), 1e-5);
+            EXPECT_NEAR (d.smootherCoeff, std::min (kTwoPi * c.hz / c.fs1, (double) DiffuserReverb::kMaxSmootherCoeff), 1e-5);
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "engine/EngineRate.h"
 #include "tests/engine/EngineRig.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +12,17 @@ namespace tavrelin
 namespace
 {
 
-using testing::EngineRig;
-using testing::identical;
-using testing::Settings;
+using test::EngineRig;
+using test::identical;
+using test::Settings;
+using P = ParameterIndex;
 
 //==============================================================================
 // Every parameter reaches the sound
 
 struct EffectCase
 {
-    int index;
+    ParameterIndex parameter;
     float value;     // a legal value other than the default
     Settings context; // what the parameter needs in order to matter
     int note = 60;
@@ -52,60 +54,60 @@ TEST (DrumheadEngineSound, EveryMappedParameterChangesTheOutput)
     // ratio only above its threshold, "Rand Mute" only with a feedback above
     // the 0.83 floor, the key-tracking amounts only away from note 60, "Env R"
     // only with sustained noise, the reverb parameters only with a wet signal.
-    const Settings wetDiffuser = { { 24, 0.5f }, { 27, 0.0f } };
-    const Settings wetRoom = { { 24, 0.5f }, { 27, 1.0f } };
+    const Settings wetDiffuser = { { P::room, 0.5f }, { P::revmode, 0.0f } };
+    const Settings wetRoom = { { P::room, 0.5f }, { P::revmode, 1.0f } };
     const EffectCase cases[] = {
-        { 0, 0.3f, {} },
-        { 1, 0.5f, {} },
-        { 2, 0.5f, {} },
-        { 4, 0.0f, {} },
-        { 6, 2.0f, {} },
-        { 7, 3.0f, {} },
-        { 8, 0.0f, {} },
-        { 9, 1.0f, {} },
-        { 10, 0.2f, {} },
-        { 11, -1.0f, { { 9, 1.0f } } },
-        { 12, 0.5f, { { 4, 1.0f } } },
-        { 13, 0.8f, {} },
-        { 14, 0.9f, {} },
-        { 15, 0.3f, {} },
-        { 16, 0.8f, {} },
-        { 17, 0.5f, {} },
-        { 18, 0.3f, {} },
-        { 21, 0.1f, { { 17, 0.5f } } },
-        { 22, 0.8f, {} },
-        { 23, 0.0f, {} },
-        { 24, 0.5f, { { 27, 0.0f } } },
-        { 24, 0.5f, { { 27, 1.0f } } },
-        { 25, 0.6f, wetDiffuser },
-        { 25, 0.6f, wetRoom },
-        { 26, 0.9f, wetDiffuser },
-        { 26, 0.9f, wetRoom },
-        { 27, 0.0f, { { 24, 0.5f } } },
-        { 28, 0.5f, {} },
-        { 29, 0.5f, {} },
-        { 30, 0.8f, {} },
-        { 31, 0.0f, {} },
-        { 32, 1.0f, {} },
-        { 33, 0.9f, {} },
-        { 34, 0.5f, {} },
-        { 35, 50.0f, { { 1, 1.0f } } },
-        { 36, 0.5f, {} },
-        { 37, 30.0f, {} },
-        { 38, 1.5f, {} },
-        { 39, 1.0f, { { 40, -30.0f } } },
-        { 40, -12.0f, {} },
-        { 42, 100.0f, {}, 72 },
-        { 43, 100.0f, {}, 72 },
-        { 44, 100.0f, {}, 72 },
+        { P::t1, 0.3f, {} },
+        { P::suspwr, 0.5f, {} },
+        { P::t2, 0.5f, {} },
+        { P::midnode, 0.0f, {} },
+        { P::ratios2modes, 2.0f, {} },
+        { P::rndratios, 3.0f, {} },
+        { P::rflct, 0.0f, {} },
+        { P::rimhs, 1.0f, {} },
+        { P::lp1hz, 0.2f, {} },
+        { P::hs1dB, -1.0f, { { P::rimhs, 1.0f } } },
+        { P::hp1Hz, 0.5f, { { P::midnode, 1.0f } } },
+        { P::hitsize, 0.8f, {} },
+        { P::hithard, 0.9f, {} },
+        { P::hittone, 0.3f, {} },
+        { P::hitreso, 0.8f, {} },
+        { P::ns, 0.5f, {} },
+        { P::noiselp, 0.3f, {} },
+        { P::rls, 0.1f, { { P::ns, 0.5f } } },
+        { P::lp2hz, 0.8f, {} },
+        { P::high, 0.0f, {} },
+        { P::room, 0.5f, { { P::revmode, 0.0f } } },
+        { P::room, 0.5f, { { P::revmode, 1.0f } } },
+        { P::size, 0.6f, wetDiffuser },
+        { P::size, 0.6f, wetRoom },
+        { P::roomfilt, 0.9f, wetDiffuser },
+        { P::roomfilt, 0.9f, wetRoom },
+        { P::revmode, 0.0f, { { P::room, 0.5f } } },
+        { P::drytrig, 0.5f, {} },
+        { P::hp2hz, 0.5f, {} },
+        { P::output, 0.8f, {} },
+        { P::chaos, 0.0f, {} },
+        { P::finetune, 1.0f, {} },
+        { P::glide, 0.9f, {} },
+        { P::bend, 0.5f, {} },
+        { P::ntonrndmute, 50.0f, { { P::suspwr, 1.0f } } },
+        { P::pos, 0.5f, {} },
+        { P::ntonrnd, 30.0f, {} },
+        { P::compmixgain, 1.5f, {} },
+        { P::compmixratio, 1.0f, { { P::compmixamount, -30.0f } } },
+        { P::compmixamount, -12.0f, {} },
+        { P::KTt1, 100.0f, {}, 72 },
+        { P::KTdamp, 100.0f, {}, 72 },
+        { P::KThit, 100.0f, {}, 72 },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (std::string (kParameterTable[c.index].name) + " (" + std::to_string (c.index) + ") to "
-                      + std::to_string (c.value));
-        ASSERT_NE ((float) kParameterTable[c.index].defaultValue, c.value);
+        const auto& record = kParameterTable[toIndex (c.parameter)];
+        SCOPED_TRACE (std::string (record.name) + " (" + record.paramID + ") to " + std::to_string (c.value));
+        ASSERT_NE ((float) record.defaultValue, c.value);
         auto moved = c.context;
-        moved.emplace_back (c.index, c.value);
+        moved.emplace_back (c.parameter, c.value);
         EXPECT_FALSE (identical (referenceStrike (c.context, c.note), strikeWith (moved, c.note)));
     }
 }
@@ -115,10 +117,12 @@ TEST (DrumheadEngineSound, UnusedParametersChangeNothing)
     // "SJDamps", "Main LP", "Gate", "Env A" and the processor's "Diffuser"
     // mix have no place in the model: catches one of them wired to a member.
     const Settings contexts[] = {
-        { { 27, 0.0f }, { 24, 0.5f }, { 17, 0.5f } },
-        { { 27, 1.0f }, { 24, 0.5f }, { 17, 0.5f }, { 4, 0.0f } },
+        { { P::revmode, 0.0f }, { P::room, 0.5f }, { P::ns, 0.5f } },
+        { { P::revmode, 1.0f }, { P::room, 0.5f }, { P::ns, 0.5f }, { P::midnode, 0.0f } },
     };
-    const std::pair<int, float> moves[] = { { 3, 0.9f }, { 5, 0.0f }, { 19, 0.0f }, { 20, 1.0f }, { 41, 1.0f } };
+    const std::pair<ParameterIndex, float> moves[] = {
+        { P::sjvalue, 0.9f }, { P::ap1filter, 0.0f }, { P::arenv, 0.0f }, { P::atk, 1.0f }, { P::convowet, 1.0f }
+    };
     for (const auto& context : contexts)
     {
         const auto reference = strikeWith (context, 60);
@@ -126,7 +130,7 @@ TEST (DrumheadEngineSound, UnusedParametersChangeNothing)
         {
             auto moved = context;
             moved.push_back (move);
-            EXPECT_TRUE (identical (reference, strikeWith (moved, 60))) << kParameterTable[move.first].name;
+            EXPECT_TRUE (identical (reference, strikeWith (moved, 60))) << kParameterTable[toIndex (move.first)].name;
         }
     }
 }
@@ -179,7 +183,7 @@ TEST (DrumheadEngineSound, KeyTrackingRaisesNoteSeventyTwoByAnOctave)
     // not scaled by the running rate, and tuning that drifts with the rate.
     // A plain setting keeps the pitch steady: no self-modulation, auto bend
     // or reverb, a transmitting middle and a long feedback.
-    const Settings plain = { { 42, 100.0f }, { 31, 0.0f }, { 4, 0.0f }, { 1, 1.0f }, { 27, 0.0f } };
+    const Settings plain = { { P::KTt1, 100.0f }, { P::chaos, 0.0f }, { P::midnode, 0.0f }, { P::suspwr, 1.0f }, { P::revmode, 0.0f } };
     double period60At44k = 0.0;
     for (float rate : { 44100.0f, 48000.0f })
     {
@@ -242,8 +246,7 @@ TEST_P (DrumheadEngineRandomPlay, StaysFiniteAndBounded)
     // a few thousand at the very most, against a usual peak near 1.
     constexpr float kBound = 1.0e4f;
     const auto [rate, revType] = GetParam();
-    const float constructionRate = std::fmod (rate, 48000.0f) == 0.0f ? 48000.0f : 44100.0f;
-    EngineRig rig (constructionRate, rate);
+    EngineRig rig (engineRateFor (rate), rate);
     auto& e = *rig.engine;
     juce::Random random ((juce::int64) rate * 2 + (juce::int64) revType);
     float loudest = 0.0f;
@@ -318,7 +321,7 @@ TEST (DrumheadEngineSound, DiffuserReverbStaysBoundedAtLowRates)
     {
         SCOPED_TRACE (std::to_string (c.rate) + " Hz, Size " + std::to_string (c.size) + ", Bright "
                       + std::to_string (c.bright));
-        EngineRig rig (44100.0f, c.rate, { { 27, 0.0f }, { 24, 0.5f }, { 25, c.size }, { 26, c.bright } });
+        EngineRig rig (44100.0f, c.rate, { { P::revmode, 0.0f }, { P::room, 0.5f }, { P::size, c.size }, { P::roomfilt, c.bright } });
         const auto out = rig.strike (60, rig.seconds (3.0));
         float peak = 0.0f;
         for (float v : out)

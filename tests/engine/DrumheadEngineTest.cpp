@@ -12,20 +12,14 @@ namespace tavrelin
 namespace
 {
 
-using testing::EngineRig;
-using testing::Settings;
-using testing::identical;
-using testing::rms;
+using test::EngineRig;
+using test::Settings;
+using P = ParameterIndex;
+using test::identical;
+using test::allZero;
+using test::rms;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-bool allZero (const std::vector<float>& x)
-{
-    for (float v : x)
-        if (! (v == 0.0f))
-            return false;
-    return true;
-}
 
 //==============================================================================
 // Lifecycle: construction, prepare and the silence they promise
@@ -38,9 +32,9 @@ TEST (DrumheadEngineLifecycle, DefaultStrikeIsFiniteBoundedMonoRepeatableAndDeca
     for (float mode : { 0.0f, 1.0f })
     {
         SCOPED_TRACE ("Rev Type " + std::to_string (mode));
-        EngineRig first (44100.0f, 44100.0f, { { 27, mode } });
+        EngineRig first (44100.0f, 44100.0f, { { P::revmode, mode } });
         const auto a = first.strike (60, first.seconds (2.0));
-        EngineRig second (44100.0f, 44100.0f, { { 27, mode } });
+        EngineRig second (44100.0f, 44100.0f, { { P::revmode, mode } });
         const auto b = second.strike (60, second.seconds (2.0));
 
         EXPECT_FALSE (first.channelsDiffered);
@@ -68,7 +62,7 @@ TEST (DrumheadEngineLifecycle, UnstruckEngineWithoutNoiseIsExactlySilent)
     for (float rate : { 16000.0f, 44100.0f, 96000.0f })
         for (float mode : { 0.0f, 1.0f })
         {
-            EngineRig rig (44100.0f, rate, { { 27, mode } });
+            EngineRig rig (44100.0f, rate, { { P::revmode, mode } });
             EXPECT_TRUE (allZero (rig.render (rig.seconds (1.0)))) << rate << " Hz, Rev Type " << mode;
         }
 }
@@ -87,7 +81,8 @@ TEST (DrumheadEngineLifecycle, PrepareWithoutCoefficientsLeavesNoRemnantOfTheLas
     for (const auto& c : { Case { 1.0f, 1.0f }, Case { 0.0f, 0.0f }, Case { 1.0f, 0.0f } })
     {
         SCOPED_TRACE ("Middle Node " + std::to_string (c.middleNode) + ", use HS " + std::to_string (c.useShelf));
-        EngineRig rig (44100.0f, 48000.0f, { { 27, 0.0f }, { 4, c.middleNode }, { 9, c.useShelf }, { 1, 0.9f } });
+        EngineRig rig (44100.0f, 48000.0f,
+                       { { P::revmode, 0.0f }, { P::midnode, c.middleNode }, { P::rimhs, c.useShelf }, { P::suspwr, 0.9f } });
         const auto ringing = rig.strike (60, rig.seconds (0.3));
         ASSERT_GT (rms (ringing, ringing.size() - 1000, ringing.size()), 1e-4);
 
@@ -106,7 +101,7 @@ TEST (DrumheadEngineLifecycle, PrepareWithoutCoefficientsKeepsTheRoomTail)
 {
     // The room network keeps its memory across prepare: catches a prepare
     // that clears (or rebuilds) it, which would cut the tail at a state load.
-    EngineRig rig (44100.0f, 44100.0f, { { 27, 1.0f }, { 24, 1.0f }, { 25, 0.6f }, { 26, 1.0f } });
+    EngineRig rig (44100.0f, 44100.0f, { { P::revmode, 1.0f }, { P::room, 1.0f }, { P::size, 0.6f }, { P::roomfilt, 1.0f } });
     rig.strike (60, rig.seconds (0.3));
     rig.engine->prepare (44100.0f, false);
     const auto tail = rig.render (rig.seconds (0.2));
@@ -135,7 +130,7 @@ TEST (DrumheadEngineLifecycle, PrepareWithoutCoefficientsDropsNonNumbersFromTheM
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.site);
-        const Settings settings = { { 27, 0.0f }, { 4, c.middleNode } };
+        const Settings settings = { { P::revmode, 0.0f }, { P::midnode, c.middleNode } };
         EngineRig reference (44100.0f, 44100.0f, settings);
         reference.engine->prepare (44100.0f, false);
         const auto expected = reference.strike (60, reference.seconds (0.5));
@@ -156,8 +151,8 @@ TEST (DrumheadEngineLifecycle, PrepareBelowTheMinimumRateBehavesAsTheMinimum)
     EXPECT_EQ (low.engine->sampleRate, 16000.0f);
     for (float mode : { 0.0f, 1.0f })
     {
-        low.set ({ { 27, mode } });
-        minimum.set ({ { 27, mode } });
+        low.set ({ { P::revmode, mode } });
+        minimum.set ({ { P::revmode, mode } });
         EXPECT_TRUE (identical (low.strike (60, 8000), minimum.strike (60, 8000))) << "Rev Type " << mode;
     }
 }
@@ -175,7 +170,8 @@ TEST (DrumheadEngineLifecycle, PrepareWithNewCoefficientsReappliesEveryUnchanged
                            Case { 16000.0f, 192000.0f, 0.0f } })
     {
         SCOPED_TRACE (std::to_string (c.firstRate) + " -> " + std::to_string (c.secondRate));
-        const Settings settings = { { 27, c.mode }, { 24, 0.5f }, { 12, 0.4f }, { 29, 0.3f }, { 18, 0.5f } };
+        const Settings settings = { { P::revmode, c.mode }, { P::room, 0.5f }, { P::hp1Hz, 0.4f }, { P::hp2hz, 0.3f },
+                                    { P::noiselp, 0.5f } };
         EngineRig moved (44100.0f, c.firstRate, settings);
         EngineRig direct (44100.0f, c.secondRate, settings);
         moved.render (256);
@@ -201,8 +197,8 @@ TEST (DrumheadEngineEnvelopes, ReleaseAboveFullScaleFallsInsteadOfRunningAway)
     {
         SCOPED_TRACE ("Noise " + std::to_string (noise));
         EngineRig rig (44100.0f, 44100.0f,
-                       { { 27, 0.0f }, { 4, 0.0f }, { 30, 1.0f }, { 1, 1.0f }, { 14, 1.0f }, { 16, 1.0f },
-                         { 23, 1.0f }, { 21, 0.02f }, { 17, noise } });
+                       { { P::revmode, 0.0f }, { P::midnode, 0.0f }, { P::output, 1.0f }, { P::suspwr, 1.0f },
+                         { P::hithard, 1.0f }, { P::hitreso, 1.0f }, { P::high, 1.0f }, { P::rls, 0.02f }, { P::ns, noise } });
         auto& e = *rig.engine;
         rig.strike (60, 800);
         ASSERT_EQ (e.meterEnvelope.state, EnvelopeState::follow);
@@ -227,7 +223,7 @@ TEST (DrumheadEngineEnvelopes, ReleaseAboveFullScaleFallsInsteadOfRunningAway)
 
         // With the mesh silenced (the envelopes are kept) a strike sounds.
         e.prepare (44100.0f, false);
-        rig.set ({ { 30, 0.5f } });
+        rig.set ({ { P::output, 0.5f } });
         const auto next = rig.strike (60, rig.seconds (0.2));
         EXPECT_GT (rms (next, 0, next.size()), 1e-3);
     }
@@ -245,7 +241,7 @@ TEST (DrumheadEngineControls, PitchBendFactors)
         double factor, tolerance;
     };
     for (const auto& c : { Case { 8192, 1.0, 0.0 }, Case { 0, 0.8908966, 5e-8 }, Case { 16383, 1.1224642, 5e-8 },
-                           Case { 4096, std::pow (2.0, (4096 * 0.00012208 - 1.00002035) * 2.0 / 12.0), 1e-12 } })
+                           Case { 4096, 0.9438764204395493, 1e-12 } })
     {
         EngineRig rig;
         rig.engine->setPitchBend (c.wheel);
@@ -278,7 +274,7 @@ TEST (DrumheadEngineControls, PublishedMeterAndRatioIndexes)
 
     EngineRig rig;
     auto& e = *rig.engine;
-    rig.set ({ { 7, 3.0f } });
+    rig.set ({ { P::rndratios, 3.0f } });
     rig.strike (60, 300);
     EXPECT_GT (e.getMeterLevel(), 0.0f);
     EXPECT_EQ (e.getMeterLevel(), e.meterEnvelope.level);
@@ -294,16 +290,16 @@ TEST (DrumheadEngineControls, ToneOverrideTakesOverAtTheNextToneMapping)
     // (an unchanged value skips its mapping), and 0 hands "Tone" back.
     EngineRig rig;
     auto& e = *rig.engine;
-    rig.set ({ { 15, 1.0f } });
+    rig.set ({ { P::hittone, 1.0f } });
     rig.applyParameters();
     const double full = e.exciterFilter.coefficient;
 
     e.setToneOverride (0.5f);
     EXPECT_EQ (e.exciterFilter.coefficient, full);
     rig.applyParameters();
-    const double half = std::fmin (0.98, 20.0 * std::pow (225.0, 0.5) * (double) 2.046f * (kPi / 44100.0));
-    EXPECT_NEAR (e.exciterFilter.coefficient, half, 1e-12);
-    EXPECT_NEAR (e.edgeFilter.pole, std::exp (-kTwoPi * 400.0 * std::sqrt (20.0) / 44100.0), 1e-12);
+    // Tone 0.5: the exciter at 300 Hz, the edge at 400 x sqrt 20 = 1788.85 Hz.
+    EXPECT_NEAR (e.exciterFilter.coefficient, 0.04372584068863226, 1e-12);
+    EXPECT_NEAR (e.edgeFilter.pole, 0.7750183583851785, 1e-12);
 
     e.setToneOverride (0.0f);
     rig.applyParameters();
@@ -314,8 +310,8 @@ TEST (DrumheadEngineControls, OutOfRangeParameterIndexesAreIgnored)
 {
     // Catches an index check that lets 45 or a negative index write past the
     // engine's arrays or into another parameter.
-    EngineRig plain (44100.0f, 44100.0f, { { 27, 0.0f } });
-    EngineRig poked (44100.0f, 44100.0f, { { 27, 0.0f } });
+    EngineRig plain (44100.0f, 44100.0f, { { P::revmode, 0.0f } });
+    EngineRig poked (44100.0f, 44100.0f, { { P::revmode, 0.0f } });
     for (int index : { 45, -1, 46, 1000, -45 })
         for (float value : { 0.0f, 1.0f, -7.0f, kNaN })
             poked.engine->setParameter (index, value);
@@ -340,9 +336,9 @@ TEST (DrumheadEngineTuning, BaseDelayAndRimFilterCheckpoints)
     const Case cases[] = {
         { "defaults, note 60", {}, 60, 909.594, 1e-3 },
         { "KT Tuner 0 ignores the note", {}, 84, 909.594, 1e-3 },
-        { "KT Tuner 100, an octave up", { { 42, 100.0f } }, 72, 909.594 / 2.0, 1e-3 },
-        { "Fine Tune 2 semitones", { { 32, 2.0f } }, 60, 909.594 / std::pow (2.0, 2.0 / 12.0), 1e-3 },
-        { "Base Tuner 1, note 84, KT Tuner 200 asks for 5880 Hz", { { 0, 1.0f }, { 42, 200.0f } }, 84, 4.0, 0.0 },
+        { "KT Tuner 100, an octave up", { { P::KTt1, 100.0f } }, 72, 909.594 / 2.0, 1e-3 },
+        { "Fine Tune 2 semitones", { { P::finetune, 2.0f } }, 60, 909.594 / std::pow (2.0, 2.0 / 12.0), 1e-3 },
+        { "Base Tuner 1, note 84, KT Tuner 200 asks for 5880 Hz", { { P::t1, 1.0f }, { P::KTt1, 200.0f } }, 84, 4.0, 0.0 },
     };
     for (const auto& c : cases)
     {
@@ -352,7 +348,7 @@ TEST (DrumheadEngineTuning, BaseDelayAndRimFilterCheckpoints)
         EXPECT_NEAR (rig.engine->baseDelay, c.baseDelay, c.tolerance) << c.what;
     }
 
-    EngineRig rim (44100.0f, 44100.0f, { { 10, 0.5f }, { 32, 1.5f } });
+    EngineRig rim (44100.0f, 44100.0f, { { P::lp1hz, 0.5f }, { P::finetune, 1.5f } });
     rim.engine->trigger (60, 1.0f);
     rim.applyParameters();
     for (int unit : { 0, 1, 3, 4, 5, 6 })
@@ -365,7 +361,7 @@ TEST (DrumheadEngineTuning, BaseDelayAndRimFilterCheckpoints)
 TEST (DrumheadEngineTuning, RimFiltersFollowTheNoteWithKtDamp)
 {
     // Catches rim filters that are not recomputed at a strike.
-    EngineRig rig (44100.0f, 44100.0f, { { 10, 0.5f }, { 43, 100.0f } });
+    EngineRig rig (44100.0f, 44100.0f, { { P::lp1hz, 0.5f }, { P::KTdamp, 100.0f } });
     rig.engine->trigger (72, 1.0f);
     const double fc = 100.0 * std::pow (160.0, 0.5) * 2.0;
     EXPECT_NEAR (rig.engine->branch (3).rimLowpassFilter.pole, std::exp (-kTwoPi * fc / 44100.0), 1e-9);
@@ -386,29 +382,29 @@ TEST (DrumheadEngineTuning, ModeRatioTablesAndRotation)
         double middle;
     };
     const Case cases[] = {
-        { "set 0, no rotation", { { 2, 0.0f } }, 0, 0,
+        { "set 0, no rotation", { { P::t2, 0.0f } }, 0, 0,
           { 0.125, 0.08333333333333333, 0.0625, 0.05112474437627812, 0.03571428571428571, 0.031106134129650364 },
           1.0 / 2.0 },
-        { "Ratio MN 1", { { 2, 1.0f } }, 0, 0,
+        { "Ratio MN 1", { { P::t2, 1.0f } }, 0, 0,
           { 0.125, 0.08333333333333333, 0.0625, 0.05112474437627812, 0.03571428571428571, 0.031106134129650364 },
           1.0 },
-        { "Var Ratios 8", { { 7, 8.0f }, { 2, 0.5f } }, 8, 0,
+        { "Var Ratios 8", { { P::rndratios, 8.0f }, { P::t2, 0.5f } }, 8, 0,
           { 0.2252252252252252, 0.125, 0.08333333333333333, 0.0625, 0.05112474437627812, 0.03571428571428571 },
           0.08606000103272002 / 1.5 },
-        { "set 3, Var Ratios 2", { { 6, 3.0f }, { 7, 2.0f } }, 2, 3,
+        { "set 3, Var Ratios 2", { { P::ratios2modes, 3.0f }, { P::rndratios, 2.0f } }, 2, 3,
           { 0.10176190736838973, 0.142539686612245, 0.09829458888288199, 0.19471845658362572, 0.11880378841520499,
             0.08606000103272002 },
           0.15524102820580296 / 2.0 },
-        { "Ratios Set 4.6 gives set 5, read as set 0", { { 6, 4.6f } }, 0, 5,
+        { "Ratios Set 4.6 gives set 5, read as set 0", { { P::ratios2modes, 4.6f } }, 0, 5,
           { 0.125, 0.08333333333333333, 0.0625, 0.05112474437627812, 0.03571428571428571, 0.031106134129650364 },
           1.0 / 2.0 },
-        { "Ratios Set -3 reads set 0", { { 6, -3.0f } }, 0, -2,
+        { "Ratios Set -3 reads set 0", { { P::ratios2modes, -3.0f } }, 0, -2,
           { 0.125, 0.08333333333333333, 0.0625, 0.05112474437627812, 0.03571428571428571, 0.031106134129650364 },
           1.0 / 2.0 },
-        { "Var Ratios -2 rotates backwards", { { 7, -2.0f }, { 6, 1.0f } }, 8, 1,
+        { "Var Ratios -2 rotates backwards", { { P::rndratios, -2.0f }, { P::ratios2modes, 1.0f } }, 8, 1,
           { 0.25, 0.2, 0.15690310919201175, 0.09423045754540965, 0.10891253016877085, 0.0856956775100264 },
           0.08606000103272002 / 2.0 },
-        { "Var Ratios 4.4 rounds to 4", { { 7, 4.4f }, { 6, 2.0f } }, 4, 2,
+        { "Var Ratios 4.4 rounds to 4", { { P::rndratios, 4.4f }, { P::ratios2modes, 2.0f } }, 4, 2,
           { 0.04512309580535701, 0.051739588442617696, 0.0406331621864542, 0.03705784433037217, 0.10891253016877085,
             0.06947377781730064 },
           0.142539686612245 / 2.0 },
@@ -460,7 +456,7 @@ TEST (DrumheadEngineStrike, MalletLengths)
     };
     for (const auto& c : cases)
     {
-        EngineRig rig (c.constructionRate, c.runRate, { { 13, c.size }, { 44, c.ktExciter } });
+        EngineRig rig (c.constructionRate, c.runRate, { { P::hitsize, c.size }, { P::KThit, c.ktExciter } });
         rig.engine->trigger (c.note, 1.0f);
         EXPECT_EQ (rig.engine->malletLengthBase, c.base) << c.constructionRate << " Hz, Size " << c.size;
         EXPECT_EQ (rig.engine->malletLength, c.length)
@@ -479,7 +475,7 @@ TEST (DrumheadEngineStrike, MalletRampRunsItsLengthPlusFourSamples)
     };
     for (const auto& c : { Case { 0.0f, 575 }, Case { 1.0f, 112 }, Case { 0.5f, 459 } })
     {
-        EngineRig rig (44100.0f, 44100.0f, { { 36, c.hitPlace } });
+        EngineRig rig (44100.0f, 44100.0f, { { P::pos, c.hitPlace } });
         ASSERT_EQ (rig.engine->malletLengthBase, 571);
         rig.strike (60, c.samples);
         EXPECT_TRUE (rig.engine->malletActive) << c.hitPlace;
@@ -519,7 +515,7 @@ struct MappingCase
 {
     const char* what;
     Settings before;
-    int index;
+    ParameterIndex parameter;
     float value;
     std::function<void (DrumheadEngine&)> check;
 };
@@ -528,44 +524,44 @@ TEST (DrumheadEngineParameters, MappingCheckpoints)
 {
     // Each row catches a wrong formula, precision or index for one mapping.
     const MappingCase cases[] = {
-        { "Main FdBk 1 reaches the feedback bound", {}, 1, 1.0f,
+        { "Main FdBk 1 reaches the feedback bound", {}, P::suspwr, 1.0f,
           [] (DrumheadEngine& e) { EXPECT_EQ ((double) e.mainFeedback, 0.9999899864196777); } },
-        { "Phase inv. 0 reflects without inversion", {}, 8, 0.0f,
+        { "Phase inv. 0 reflects without inversion", {}, P::rflct, 0.0f,
           [] (DrumheadEngine& e) { EXPECT_EQ (e.reflectionSign, 1.0f); } },
-        { "Phase inv. 0.5 inverts", { { 8, 0.0f } }, 8, 0.5f, [] (DrumheadEngine& e) { EXPECT_EQ (e.reflectionSign, -1.0f); } },
-        { "Phase inv. negative does not invert", {}, 8, -1.0f,
+        { "Phase inv. 0.5 inverts", { { P::rflct, 0.0f } }, P::rflct, 0.5f, [] (DrumheadEngine& e) { EXPECT_EQ (e.reflectionSign, -1.0f); } },
+        { "Phase inv. negative does not invert", {}, P::rflct, -1.0f,
           [] (DrumheadEngine& e) { EXPECT_EQ (e.reflectionSign, 1.0f); } },
-        { "Tone 0 holds the cutoff at 50 Hz", {}, 15, 0.0f,
+        { "Tone 0 holds the cutoff at 50 Hz", {}, P::hittone, 0.0f,
           [] (DrumheadEngine& e)
           {
               EXPECT_NEAR (e.exciterFilter.coefficient, 0.0072876, 5e-8);
               EXPECT_EQ (e.exciterFilter.feedback, 0.99);
               EXPECT_NEAR (e.edgeFilter.pole, std::exp (-kTwoPi * 400.0 / 44100.0), 1e-12);
           } },
-        { "Tone 1 gives 4500 Hz and an 8 kHz edge", {}, 15, 1.0f,
+        { "Tone 1 gives 4500 Hz and an 8 kHz edge", {}, P::hittone, 1.0f,
           [] (DrumheadEngine& e)
           {
               EXPECT_NEAR (e.exciterFilter.coefficient, 0.6558876, 5e-8);
               EXPECT_EQ (e.exciterFilter.feedback, 0.99);
               EXPECT_NEAR (e.edgeFilter.pole, std::exp (-kTwoPi * 8000.0 / 44100.0), 1e-12);
           } },
-        { "Env R 0 closes the gate and releases in 1 ms", {}, 21, 0.0f,
+        { "Env R 0 closes the gate and releases in 1 ms", {}, P::rls, 0.0f,
           [] (DrumheadEngine& e)
           {
               EXPECT_EQ (e.gateSeconds, 0.0f);
               EXPECT_EQ (e.noiseEnvelope.releaseStep, 1.0f / (0.001f * 44100.0f));
           } },
-        { "Env R 1 gives a 4 s gate", {}, 21, 1.0f,
+        { "Env R 1 gives a 4 s gate", {}, P::rls, 1.0f,
           [] (DrumheadEngine& e)
           {
               EXPECT_EQ (e.gateSeconds, 4.0f);
               EXPECT_EQ (e.noiseEnvelope.releaseStep, 1.0f / (4.0f * 44100.0f));
           } },
-        { "Comp Ratio 0.5 compresses as 1 (no gain change above the threshold)", {}, 39, 0.5f,
+        { "Comp Ratio 0.5 compresses as 1 (no gain change above the threshold)", {}, P::compmixratio, 0.5f,
           [] (DrumheadEngine& e) { EXPECT_EQ (e.compressor.processSample (0, 4.0f), 4.0f); } },
-        { "Comp Ratio 4 compresses", {}, 39, 4.0f,
+        { "Comp Ratio 4 compresses", {}, P::compmixratio, 4.0f,
           [] (DrumheadEngine& e) { EXPECT_NEAR (e.compressor.processSample (0, 4.0f), std::pow (4.0, 0.25), 1e-5); } },
-        { "reverb Size 0.1", {}, 25, 0.1f,
+        { "reverb Size 0.1", {}, P::size, 0.1f,
           [] (DrumheadEngine& e)
           {
               EXPECT_NEAR (e.room->roomSizeX / 12.0, 0.0050125630, 5e-10); // one single-precision step
@@ -574,14 +570,14 @@ TEST (DrumheadEngineParameters, MappingCheckpoints)
               for (double size : { e.room->roomSizeX, e.room->roomSizeY, e.room->roomSizeZ })
                   EXPECT_NEAR (size, 0.0601508, 1e-7);
           } },
-        { "reverb Size 1", {}, 25, 1.0f,
+        { "reverb Size 1", {}, P::size, 1.0f,
           [] (DrumheadEngine& e)
           {
               EXPECT_EQ (e.room->roomSizeZ, 12.0);
               EXPECT_NEAR (e.diffuserReverb.reverbSize, 1.101, 1e-6);
               EXPECT_NEAR (e.diffuserReverb.diffusers[0].gain, 0.4504, 1e-6);
           } },
-        { "Bright 0.5", {}, 26, 0.5f,
+        { "Bright 0.5", {}, P::roomfilt, 0.5f,
           [] (DrumheadEngine& e)
           {
               const double f = 1833.03;
@@ -591,61 +587,61 @@ TEST (DrumheadEngineParameters, MappingCheckpoints)
               EXPECT_EQ (e.room->decayTime, 2.5);
               EXPECT_EQ (e.room->highDecayTime, 2.5);
           } },
-        { "Smoothing 0", {}, 33, 0.0f,
+        { "Smoothing 0", {}, P::glide, 0.0f,
           [] (DrumheadEngine& e)
           {
               EXPECT_NEAR (e.middleUnit.outwardGlide.smoothingCoeff, 0.279253, 1e-6);
               EXPECT_NEAR (e.branch (6).glide.smoothingCoeff, 0.279253, 1e-6);
           } },
-        { "Smoothing 1", {}, 33, 1.0f,
+        { "Smoothing 1", {}, P::glide, 1.0f,
           [] (DrumheadEngine& e)
           {
               EXPECT_NEAR (e.middleUnit.inwardGlide.smoothingCoeff, 4.0 * kPi / 44100.0, 1e-12);
               EXPECT_NEAR (e.branch (0).glide.smoothingCoeff, 4.0 * kPi / 44100.0, 1e-12);
           } },
-        { "dB HS -12 gives a shelf depth of (1 - 10^-0.6) / 2", {}, 11, -12.0f,
+        { "dB HS -12 gives a shelf depth of (1 - 10^-0.6) / 2", {}, P::hs1dB, -12.0f,
           [] (DrumheadEngine& e)
           {
               for (int unit : { 0, 1, 3, 4, 5, 6 })
                   EXPECT_NEAR (e.branch (unit).shelfDepth, (1.0 - std::pow (10.0, -0.6)) * 0.5, 1e-9);
           } },
-        { "Main HP 1 sets both middle high-passes to 1200 Hz", {}, 12, 1.0f,
+        { "Main HP 1 sets both middle high-passes to 1200 Hz", {}, P::hp1Hz, 1.0f,
           [] (DrumheadEngine& e)
           {
               EXPECT_NEAR (e.middleUnit.highPassA.pole, std::exp (-kTwoPi * 1200.0 / 44100.0), 1e-12);
               EXPECT_NEAR (e.middleUnit.highPassB.pole, std::exp (-kTwoPi * 1200.0 / 44100.0), 1e-12);
           } },
-        { "Middle Node 1 puts the middle unit in node mode", { { 4, 0.0f } }, 4, 1.0f,
+        { "Middle Node 1 puts the middle unit in node mode", { { P::midnode, 0.0f } }, P::midnode, 1.0f,
           [] (DrumheadEngine& e) { EXPECT_TRUE (e.middleNode && e.middleUnit.nodeMode); } },
-        { "Rev Type NaN counts as on", { { 27, 0.0f } }, 27, kNaN, [] (DrumheadEngine& e) { EXPECT_TRUE (e.roomMode); } },
-        { "Mallet Filter 0 sets both filters to 20 Hz", {}, 18, 0.0f,
+        { "Rev Type NaN counts as on", { { P::revmode, 0.0f } }, P::revmode, kNaN, [] (DrumheadEngine& e) { EXPECT_TRUE (e.roomMode); } },
+        { "Mallet Filter 0 sets both filters to 20 Hz", {}, P::noiselp, 0.0f,
           [] (DrumheadEngine& e)
           {
               EXPECT_NEAR (e.noiseFilter.pole, std::exp (-kTwoPi * 20.0 / 44100.0), 1e-12);
               EXPECT_NEAR (e.malletOutputFilter.pole, std::exp (-kTwoPi * 20.0 / 44100.0), 1e-12);
           } },
-        { "HS-Hz 0.3 with resonance 0.4 below its bound", {}, 22, 0.3f,
+        { "HS-Hz 0.3 with resonance 0.4 below its bound", {}, P::lp2hz, 0.3f,
           [] (DrumheadEngine& e)
           {
-              const double g = 100.0 * std::pow (86.0, (double) 0.3f) * (double) 2.046f * kPi / 44100.0;
-              EXPECT_NEAR (e.postFilter.coefficient, g, 1e-12);
-              EXPECT_NEAR (e.postFilter.feedback, 0.4 / (1.0 - g) + 0.4, 1e-12);
+              // 100 x 86^0.3 = 380.45 Hz.
+              EXPECT_NEAR (e.postFilter.coefficient, 0.05545828967141707, 1e-12);
+              EXPECT_NEAR (e.postFilter.feedback, 0.8234857980605746, 1e-12);
           } },
-        { "HS-Hz 1 holds the coefficient at 0.98", {}, 22, 1.0f,
+        { "HS-Hz 1 holds the coefficient at 0.98", {}, P::lp2hz, 1.0f,
           [] (DrumheadEngine& e)
           {
               EXPECT_EQ (e.postFilter.coefficient, 0.98);
               EXPECT_EQ (e.postFilter.feedback, 0.99);
           } },
-        { "Self-mod 1", {}, 31, 1.0f, [] (DrumheadEngine& e) { EXPECT_EQ (e.selfMod, 0.698f); } },
-        { "Level 1", {}, 30, 1.0f, [] (DrumheadEngine& e) { EXPECT_EQ (e.level, 8.0f); } },
-        { "Dry Trig above the range is held at 1", { { 28, 0.5f } }, 28, 3.0f, [] (DrumheadEngine& e) { EXPECT_EQ (e.dryLevel, 1.0f); } },
+        { "Self-mod 1", {}, P::chaos, 1.0f, [] (DrumheadEngine& e) { EXPECT_EQ (e.selfMod, 0.698f); } },
+        { "Level 1", {}, P::output, 1.0f, [] (DrumheadEngine& e) { EXPECT_EQ (e.level, 8.0f); } },
+        { "Dry Trig above the range is held at 1", { { P::drytrig, 0.5f } }, P::drytrig, 3.0f, [] (DrumheadEngine& e) { EXPECT_EQ (e.dryLevel, 1.0f); } },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         EngineRig rig (44100.0f, 44100.0f, c.before);
-        rig.engine->setParameter (c.index, c.value);
+        rig.engine->setParameter (toIndex (c.parameter), c.value);
         c.check (*rig.engine);
     }
 }

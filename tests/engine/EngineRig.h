@@ -1,7 +1,8 @@
 #pragma once
 
 #include "engine/DrumheadEngine.h"
-#include "processor/ParameterTable.h"
+#include "engine/ParameterTable.h"
+#include "tests/support/TestSignals.h"
 
 #include <cmath>
 #include <cstdint>
@@ -10,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-namespace tavrelin::testing
+namespace tavrelin::test
 {
 
-// (parameter index, value) pairs that replace the table defaults.
-using Settings = std::vector<std::pair<int, float>>;
+// (parameter, value) pairs that replace the table defaults.
+using Settings = std::vector<std::pair<ParameterIndex, float>>;
 
 // Drives one engine the way the processor does: every block starts with all
 // 45 parameter values, then renders sample by sample. Each rig restarts the
@@ -27,6 +28,7 @@ struct EngineRig
 
     std::unique_ptr<DrumheadEngine> engine;
     float values[kNumParameters] {};
+    float& value (ParameterIndex parameter) { return values[toIndex (parameter)]; }
 
     explicit EngineRig (float constructionRate = 44100.0f, float runRate = 44100.0f, const Settings& settings = {})
     {
@@ -42,8 +44,8 @@ struct EngineRig
 
     void set (const Settings& settings)
     {
-        for (const auto& [index, value] : settings)
-            values[index] = value;
+        for (const auto& [parameter, v] : settings)
+            value (parameter) = v;
     }
 
     void applyParameters()
@@ -88,17 +90,4 @@ struct EngineRig
     bool channelsDiffered = false;
 };
 
-inline bool identical (const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
-}
-
-inline double rms (const std::vector<float>& x, size_t begin, size_t end)
-{
-    double sum = 0.0;
-    for (size_t i = begin; i < end; ++i)
-        sum += (double) x[i] * (double) x[i];
-    return end > begin ? std::sqrt (sum / (double) (end - begin)) : 0.0;
-}
-
-} // namespace tavrelin::testing
+} // namespace tavrelin::test

@@ -1,7 +1,7 @@
 #include "engine/ScatteringJunction.h"
 #include "engine/SoftClip.h"
 #include "engine/WaveguideUnit.h"
-#include "tests/engine/TestSignals.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 

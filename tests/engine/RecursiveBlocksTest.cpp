@@ -90,7 +90,7 @@ TEST (OnePoleFilter, CutoffIsClampedToTheDesignRange)
         SCOPED_TRACE (testing::Message() << c.hz << " Hz at " << c.rate);
         OnePoleFilter filter;
         filter.setCutoff (c.hz, c.rate);
-        EXPECT_DOUBLE_EQ (filter.pole, std::exp (-2.0 * 3.141592653589793 * c.expectedRatio));
+        EXPECT_DOUBLE_EQ (filter.pole, std::exp (-kTwoPi * c.expectedRatio));
         EXPECT_EQ (filter.gain, 1.0 - filter.pole);
     }
 }
@@ -170,16 +170,15 @@ TEST (OnePoleFilter, NotANumberIsFlushedAndResetKeepsCoefficients)
 // a cap other than exactly 0.98.
 TEST (ResonantLowpass, CutoffCoefficientFloorsAt50HzAndCapsAt098)
 {
-    const double factor = (double) 2.046f;
-    const double piOver48k = 3.141592653589793 / 48000.0;
-
+    // hz x 2.046 x pi / 48000, worked out with the factor in single precision
+    // (2.0460000038146973); in double precision 1000 Hz would give 0.13391038686.
     struct Case { double hz; double expected; };
     const Case cases[] = {
-        { 20.0, 50.0 * factor * piOver48k },
-        { -1000.0, 50.0 * factor * piOver48k },
-        { 50.0, 50.0 * factor * piOver48k },
-        { 1000.0, 1000.0 * factor * piOver48k },
-        { 7000.0, 7000.0 * factor * piOver48k },
+        { 20.0, 0.006695519355446814 },
+        { -1000.0, 0.006695519355446814 },
+        { 50.0, 0.006695519355446814 },
+        { 1000.0, 0.13391038710893627 },
+        { 7000.0, 0.9373727097625539 },
         { 7400.0, 0.98 },
         { 30000.0, 0.98 },
     };

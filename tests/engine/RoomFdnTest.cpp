@@ -1,5 +1,6 @@
+#include "engine/MathConstants.h"
 #include "engine/RoomFdn.h"
-#include "tests/engine/TestSignals.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -352,7 +353,7 @@ TEST (RoomFdnTuning, DampersMeetTheirGainAtOneKilohertz)
     setHighDecayTime (room.get(), 1.0);
     updateRoomModes (room.get());
 
-    const double w = 2.0 * 3.141592653589793 * 1000.0 / rate;
+    const double w = kTwoPi * 1000.0 / rate;
     for (int i = 0; i < kRoomLines; ++i)
     {
         SCOPED_TRACE (i);

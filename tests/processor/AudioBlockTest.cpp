@@ -208,7 +208,9 @@ TEST (AudioBlock, BlockLongerThanPreparedIsProcessedInPieces)
                 }
             EXPECT_LT (worst, 1e-5f) << "block " << b;
             if (b > 0)
+            {
                 EXPECT_GT (loudest, 1e-3f);
+            }
         }
     }
 }

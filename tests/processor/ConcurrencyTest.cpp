@@ -4,13 +4,13 @@
 // states and presets (outside that lock) and restarts the device (inside it).
 // Meant to run under ThreadSanitizer as well as in the ordinary builds.
 
-#include "StateTestSupport.h"
+#include "tests/support/StateTestSupport.h"
 
 #include <atomic>
 #include <mutex>
 #include <thread>
 
-namespace tavrelin::testing
+namespace tavrelin::test
 {
 namespace
 {
@@ -53,14 +53,14 @@ BlockCheck processOne (TavrelinAudioProcessor& p, juce::AudioBuffer<float>& buff
 TEST (ConcurrencyTest, LoadsPresetsAndRateChangesRaceAudioAndNoteThreads)
 {
     const TemporaryFolder temporary;
-    auto p = makeProcessor (temporary.folder);
+    auto p = makeProcessor (temporary.get());
     std::mutex callbackLock; // the wrapper's audio player holds it around every block
 
     // States to load: random legal ones, the default and a refused one.
     std::vector<juce::MemoryBlock> states;
     for (int seed = 1; seed <= 3; ++seed)
     {
-        auto source = makeProcessor (temporary.folder);
+        auto source = makeProcessor (temporary.get());
         juce::Random random (seed);
         for (int i = 0; i < kNumParameters; ++i)
             setValue (*source, i, parameterAt (*source, i).convertFrom0to1 (random.nextFloat()));
@@ -128,7 +128,9 @@ TEST (ConcurrencyTest, LoadsPresetsAndRateChangesRaceAudioAndNoteThreads)
         p->setStateInformation (state.getData(), (int) state.getSize());
 
         if (round % 7 == 3)
+        {
             EXPECT_TRUE (p->loadPresetFile (presetPath));
+        }
 
         if (round % 40 == 20)
         {
@@ -156,40 +158,5 @@ TEST (ConcurrencyTest, LoadsPresetsAndRateChangesRaceAudioAndNoteThreads)
     EXPECT_TRUE (processOne (*p, buffer, midi).sounded);
 }
 
-// Catches a note from the keyboard's or the demo player's thread that is
-// lost, or held back beyond the next block: posted before a block, it acts
-// in that block, exactly as the same note at the block's first sample.
-TEST (ConcurrencyTest, NotePostedFromAnotherThreadActsInTheNextBlock)
-{
-    const TemporaryFolder temporary;
-    auto posted = makeProcessor (temporary.folder);
-    auto direct = makeProcessor (temporary.folder);
-    posted->prepareToPlay (44100.0, 4096);
-    direct->prepareToPlay (44100.0, 4096);
-
-    std::thread poster ([&] { posted->handleMidiMessage (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 110)); });
-    poster.join();
-
-    juce::AudioBuffer<float> fromPost (2, 4096), fromBuffer (2, 4096);
-    juce::MidiBuffer none, atStart;
-    atStart.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 110), 0);
-    const auto check = processOne (*posted, fromPost, none);
-    processOne (*direct, fromBuffer, atStart);
-
-    // The two engines draw different noise, so the strikes match in time,
-    // not sample for sample; a note held back even one block would start
-    // hundreds of samples late.
-    EXPECT_TRUE (check.sounded);
-    const auto onset = [] (const juce::AudioBuffer<float>& b) {
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            if (std::abs (b.getSample (0, i)) > 1.0e-3f)
-                return i;
-        return -1;
-    };
-    ASSERT_GE (onset (fromBuffer), 0);
-    EXPECT_NEAR (onset (fromBuffer), onset (fromPost), 8);
-    EXPECT_NEAR (1.0, fromPost.getRMSLevel (0, 0, 4096) / fromBuffer.getRMSLevel (0, 0, 4096), 0.5);
-}
-
 } // namespace
-} // namespace tavrelin::testing
+} // namespace tavrelin::test

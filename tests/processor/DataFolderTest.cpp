@@ -75,12 +75,13 @@ TEST (DataFolder, FailuresAreReportedAndNothingIsMadeAtTheRoot)
         EXPECT_EQ (failures[0].title, c.title);
         EXPECT_TRUE (failures[0].message.isNotEmpty());
         if (! rootHadIt)
+        {
             EXPECT_FALSE (juce::File ("/Veltrane Data").exists());
+        }
 
         failures.clear();
         TavrelinAudioProcessor::Options options;
         options.dataFolder = optionsFor (c.base, failures);
-        options.showNonNumberWarning = false;
         TavrelinAudioProcessor processor (options);
         EXPECT_EQ (failures.size(), 1u);
         EXPECT_EQ (processor.presetName, "no name");

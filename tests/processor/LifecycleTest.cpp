@@ -24,7 +24,8 @@ TEST (ProcessorLifecycle, EngineIsRebuiltOnlyWhenItsRateChanges)
           { { 48000.0, 2, 48000.0f }, { 96000.0, 2, 48000.0f }, { 88200.0, 3, 44100.0f } } },
         { "only exact multiples of 48 kHz", { { 47999.5, 1, 44100.0f }, { 44100.0, 1, 44100.0f } } },
         { "the same rate twice", { { 192000.0, 2, 48000.0f }, { 192000.0, 2, 48000.0f } } },
-        { "other rates", { { 32000.0, 1, 44100.0f }, { 384000.0, 2, 48000.0f }, { 176400.0, 3, 44100.0f } } },
+        { "other rates", { { 32000.0, 1, 44100.0f }, { 384000.0, 2, 48000.0f }, { 176400.0, 3, 44100.0f },
+                          { 144000.0, 3, 44100.0f } } },
     };
 
     for (const auto& c : cases)
@@ -37,7 +38,8 @@ TEST (ProcessorLifecycle, EngineIsRebuiltOnlyWhenItsRateChanges)
             SCOPED_TRACE (step.deviceRate);
             EXPECT_EQ (rig.processor->getEngineBuildCount(), step.builds);
             ASSERT_NE (rig.processor->getEngine(), nullptr);
-            EXPECT_EQ (rig.engine().malletMax, 0.056f * step.engineRate);
+            // 0.056 s of mallet: 2688 samples at 48 kHz, 2469.6 at 44.1 kHz.
+            EXPECT_EQ (rig.engine().malletMax, step.engineRate == 48000.0f ? 2688.0f : 2469.6f);
             EXPECT_EQ (rig.engine().sampleRate, (float) step.deviceRate) << "engine not prepared for the device rate";
         }
     }

@@ -1,7 +1,7 @@
 // Preset files: a good preset is never lost to a failed save, and a load
 // either takes a whole preset of this instrument or changes nothing.
 
-#include "StateTestSupport.h"
+#include "tests/support/StateTestSupport.h"
 
 #include "processor/AtomicFileWrite.h"
 #include "processor/StateBlock.h"
@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tavrelin::testing
+namespace tavrelin::test
 {
 namespace
 {
@@ -45,7 +45,7 @@ class PresetFileTest : public ::testing::Test
 {
 protected:
     TemporaryFolder temporary;
-    std::unique_ptr<TavrelinAudioProcessor> processor = makeProcessor (temporary.folder);
+    std::unique_ptr<TavrelinAudioProcessor> processor = makeProcessor (temporary.get());
 };
 
 // ---------------------------------------------------------------------------
@@ -61,7 +61,7 @@ TEST_F (PresetFileTest, SavedPresetLoadsBackIntoAFreshProcessor)
     {
         SCOPED_TRACE (paths[i]);
         randomise (*processor, 77 + i);
-        const auto file = temporary.folder.getChildFile (juce::String::fromUTF8 (paths[i]));
+        const auto file = temporary.get().getChildFile (juce::String::fromUTF8 (paths[i]));
         const auto name = juce::String::fromUTF8 ("Kick \"\xc3\xbc\" <&> ") + juce::String (i);
 
         ASSERT_TRUE (processor->savePresetFile (file.getFullPathName(), name));
@@ -71,7 +71,7 @@ TEST_F (PresetFileTest, SavedPresetLoadsBackIntoAFreshProcessor)
         ASSERT_NE (nullptr, xml);
         EXPECT_EQ (name, xml->getChildByName ("PROGRAM")->getStringAttribute ("NAME"));
 
-        auto fresh = makeProcessor (temporary.folder);
+        auto fresh = makeProcessor (temporary.get());
         ASSERT_TRUE (fresh->loadPresetFile (file.getFullPathName()));
         EXPECT_EQ (rawValues (*processor), rawValues (*fresh));
         EXPECT_EQ (name, fresh->presetName);
@@ -84,13 +84,13 @@ TEST_F (PresetFileTest, SavedPresetLoadsBackIntoAFreshProcessor)
 TEST_F (PresetFileTest, RelativePathsAreTakenAgainstTheCurrentDirectory)
 {
     const CurrentDirectoryGuard guard;
-    ASSERT_TRUE (temporary.folder.setAsCurrentWorkingDirectory());
+    ASSERT_TRUE (temporary.get().setAsCurrentWorkingDirectory());
     randomise (*processor, 5);
 
     ASSERT_TRUE (processor->savePresetFile ("relative/snare.tvp", "snare"));
-    EXPECT_TRUE (temporary.folder.getChildFile ("relative/snare.tvp").existsAsFile());
+    EXPECT_TRUE (temporary.get().getChildFile ("relative/snare.tvp").existsAsFile());
 
-    auto fresh = makeProcessor (temporary.folder);
+    auto fresh = makeProcessor (temporary.get());
     ASSERT_TRUE (fresh->loadPresetFile ("relative/snare.tvp"));
     EXPECT_EQ (rawValues (*processor), rawValues (*fresh));
     EXPECT_EQ (juce::String ("snare"), fresh->presetName);
@@ -127,21 +127,21 @@ TEST_F (PresetFileTest, FailedSaveKeepsTheOldFilesAndTheName)
     {
         SCOPED_TRACE (c.fault);
         const TemporaryFolder folder;
-        auto p = makeProcessor (temporary.folder);
+        auto p = makeProcessor (temporary.get());
         randomise (*p, 11);
-        ASSERT_TRUE (p->savePresetFile (folder.folder.getChildFile ("good.tvp").getFullPathName(), "good"));
-        ASSERT_TRUE (folder.folder.getChildFile ("folder.tvp").createDirectory());
-        ASSERT_TRUE (folder.folder.getChildFile ("folder.tvp/keep.txt").replaceWithText ("keep"));
-        const auto good = contentsOf (folder.folder.getChildFile ("good.tvp"));
-        const auto listing = filesIn (folder.folder);
+        ASSERT_TRUE (p->savePresetFile (folder.get().getChildFile ("good.tvp").getFullPathName(), "good"));
+        ASSERT_TRUE (folder.get().getChildFile ("folder.tvp").createDirectory());
+        ASSERT_TRUE (folder.get().getChildFile ("folder.tvp/keep.txt").replaceWithText ("keep"));
+        const auto good = contentsOf (folder.get().getChildFile ("good.tvp"));
+        const auto listing = filesIn (folder.get());
 
         randomise (*p, 12);
-        EXPECT_FALSE (p->savePresetFile (c.path (folder.folder), "new name"));
+        EXPECT_FALSE (p->savePresetFile (c.path (folder.get()), "new name"));
 
         EXPECT_EQ (juce::String ("good"), p->presetName);
-        EXPECT_EQ (good, contentsOf (folder.folder.getChildFile ("good.tvp")));
-        EXPECT_EQ (listing, filesIn (folder.folder));
-        EXPECT_EQ (std::vector<std::string> { "keep.txt" }, filesIn (folder.folder.getChildFile ("folder.tvp")));
+        EXPECT_EQ (good, contentsOf (folder.get().getChildFile ("good.tvp")));
+        EXPECT_EQ (listing, filesIn (folder.get()));
+        EXPECT_EQ (std::vector<std::string> { "keep.txt" }, filesIn (folder.get().getChildFile ("folder.tvp")));
     }
 }
 
@@ -208,7 +208,9 @@ TEST_F (PresetFileTest, InjectedWriteFailuresNeverReplaceTheTarget)
             const auto target = folder / "preset.tvp";
             const juce::MemoryBlock old ("old preset bytes", 16);
             if (targetExists)
+            {
                 ASSERT_TRUE (target.replaceWithData (old.getData(), old.getSize()));
+            }
 
             const bool ok = writeFileAtomically (target, newBlock.getData(), newBlock.getSize(), c.make());
 
@@ -219,7 +221,7 @@ TEST_F (PresetFileTest, InjectedWriteFailuresNeverReplaceTheTarget)
                 EXPECT_EQ (old, contentsOf (target));
             else
                 EXPECT_FALSE (target.exists());
-            EXPECT_EQ (std::vector<std::string> (ok || targetExists ? 1 : 0, "preset.tvp"), filesIn (folder.folder));
+            EXPECT_EQ (std::vector<std::string> (ok || targetExists ? 1 : 0, "preset.tvp"), filesIn (folder.get()));
         }
     }
 }
@@ -350,11 +352,11 @@ TEST_F (PresetFileTest, FailedLoadChangesNeitherParametersNorName)
     {
         SCOPED_TRACE (c.fault);
         const TemporaryFolder folder;
-        const auto path = c.path (folder.folder);
+        const auto path = c.path (folder.get());
         if (std::string (c.fault) == "unreadable" && ::access (path.toRawUTF8(), R_OK) == 0)
             continue; // running with the right to read anything
 
-        auto p = makeProcessor (temporary.folder);
+        auto p = makeProcessor (temporary.get());
         randomise (*p, 31);
         p->presetName = "before";
         const auto before = rawValues (*p);
@@ -375,7 +377,7 @@ TEST_F (PresetFileTest, EveryTruncationOfAPresetIsRefused)
     ASSERT_TRUE (processor->savePresetFile (file.getFullPathName(), "whole"));
     const auto whole = contentsOf (file);
 
-    auto p = makeProcessor (temporary.folder);
+    auto p = makeProcessor (temporary.get());
     p->presetName = "before";
     const auto before = rawValues (*p);
     const auto cut = temporary / "cut.tvp";
@@ -399,4 +401,4 @@ TEST_F (PresetFileTest, EveryTruncationOfAPresetIsRefused)
 }
 
 } // namespace
-} // namespace tavrelin::testing
+} // namespace tavrelin::test

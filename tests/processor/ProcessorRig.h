@@ -2,6 +2,8 @@
 
 #include "engine/RoomFdn.h"
 #include "processor/TavrelinAudioProcessor.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestSignals.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,27 +15,6 @@
 
 namespace tavrelin::test
 {
-
-// A fresh folder under the system's temporary directory, removed with its
-// contents when the object goes.
-class TemporaryFolder
-{
-public:
-    TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("tavrelin-processor-test", {}, false))
-    {
-        folder.createDirectory();
-    }
-
-    ~TemporaryFolder() { folder.deleteRecursively(); }
-
-    const juce::File& get() const noexcept { return folder; }
-    juce::String path() const { return folder.getFullPathName(); }
-
-private:
-    juce::File folder;
-};
 
 struct Failure
 {
@@ -48,7 +29,6 @@ inline TavrelinAudioProcessor::Options isolatedOptions (const juce::File& base, 
     TavrelinAudioProcessor::Options options;
     options.dataFolder.baseFolder = [path = base.getFullPathName()] { return path; };
     options.dataFolder.changeCurrentDirectory = false;
-    options.showNonNumberWarning = false;
     if (failures != nullptr)
     {
         const auto record = [failures] (const juce::String& title, const juce::String& message) {
@@ -162,32 +142,5 @@ public:
     std::unique_ptr<TavrelinAudioProcessor> processor;
     bool lastMidiWasEmptied = false;
 };
-
-inline float peak (const std::vector<float>& x)
-{
-    float m = 0.0f;
-    for (float v : x)
-        m = std::fmax (m, std::fabs (v));
-    return m;
-}
-
-inline bool allZero (const std::vector<float>& x)
-{
-    for (float v : x)
-        if (v != 0.0f)
-            return false;
-    return true;
-}
-
-inline bool identical (const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
-}
-
-inline std::vector<float> channel (const juce::AudioBuffer<float>& buffer, int index)
-{
-    const float* p = buffer.getReadPointer (index);
-    return { p, p + buffer.getNumSamples() };
-}
 
 } // namespace tavrelin::test

@@ -2,14 +2,14 @@
 // name it carries, what a loaded block may and may not do to the parameters,
 // and the engine clear that every load brings.
 
-#include "StateTestSupport.h"
+#include "tests/support/StateTestSupport.h"
 
 #include "processor/StateBlock.h"
 
 #include <cstring>
 #include <functional>
 
-namespace tavrelin::testing
+namespace tavrelin::test
 {
 namespace
 {
@@ -46,7 +46,7 @@ class StateTest : public ::testing::Test
 {
 protected:
     TemporaryFolder temporary;
-    std::unique_ptr<TavrelinAudioProcessor> processor = makeProcessor (temporary.folder);
+    std::unique_ptr<TavrelinAudioProcessor> processor = makeProcessor (temporary.get());
 };
 
 // ---------------------------------------------------------------------------
@@ -124,7 +124,7 @@ TEST_F (StateTest, EveryLegalValueComesBackExactlyInAFreshProcessor)
     {
         SCOPED_TRACE ("round " + std::to_string (round));
         juce::Random random (0x5eed0000 + round);
-        auto source = makeProcessor (temporary.folder);
+        auto source = makeProcessor (temporary.get());
         for (int i = 0; i < kNumParameters; ++i)
         {
             const auto& range = parameterAt (*source, i).getNormalisableRange();
@@ -135,7 +135,7 @@ TEST_F (StateTest, EveryLegalValueComesBackExactlyInAFreshProcessor)
         source->presetName = "round " + juce::String (round);
 
         const auto block = stateOf (*source);
-        auto target = makeProcessor (temporary.folder);
+        auto target = makeProcessor (temporary.get());
         load (*target, block);
 
         EXPECT_TRUE (sameBits (rawValues (*source), rawValues (*target)));
@@ -178,7 +178,7 @@ TEST_F (StateTest, PresetNameFollowsTheLoadedProgramElement)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.fault);
-        auto p = makeProcessor (temporary.folder);
+        auto p = makeProcessor (temporary.get());
         p->presetName = juce::String::fromUTF8 (c.initialName);
         load (*p, std::string (kDeclaration) + "<" + c.root + ">" + c.body + "</" + c.root + ">");
         EXPECT_EQ (juce::String::fromUTF8 (c.expectedName), p->presetName);
@@ -192,7 +192,7 @@ TEST_F (StateTest, PresetNameFollowsTheLoadedProgramElement)
         EXPECT_TRUE (programs.front()->hasAttribute ("NAME"));
 
         // The name survives a second trip through the block.
-        auto again = makeProcessor (temporary.folder);
+        auto again = makeProcessor (temporary.get());
         load (*again, stateOf (*p));
         EXPECT_EQ (p->presetName, again->presetName);
     }
@@ -234,7 +234,7 @@ TEST_F (StateTest, UnknownElementsAndAttributesAreWrittenOutAgain)
         EXPECT_EQ (juce::String ("B"), program->getStringAttribute ("bank"));
         EXPECT_EQ (kNumParameters, (int) childrenNamed (*xml, "PARAM").size());
 
-        auto fresh = makeProcessor (temporary.folder);
+        auto fresh = makeProcessor (temporary.get());
         load (*fresh, stateOf (*processor));
         processor = std::move (fresh);
     }
@@ -303,7 +303,7 @@ TEST_F (StateTest, LoadedValuesAreUsableNumbersOrKeepTheCurrentValue)
     {
         SCOPED_TRACE (c.fault);
         const int index = indexOf (c.id);
-        auto p = makeProcessor (temporary.folder);
+        auto p = makeProcessor (temporary.get());
         // The table's values are grid points; these are their float forms.
         const auto& range = parameterAt (*p, index).getNormalisableRange();
         const float current = range.snapToLegalValue (c.current);
@@ -487,7 +487,7 @@ TEST_F (StateTest, BadBlocksLeaveLegalParametersAndRefusedOnesChangeNothing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.fault);
-        auto p = makeProcessor (temporary.folder);
+        auto p = makeProcessor (temporary.get());
         setValue (*p, indexOf ("output"), 0.3f);
         setValue (*p, indexOf ("rflct"), 1.0f);
         p->presetName = "before";
@@ -495,7 +495,9 @@ TEST_F (StateTest, BadBlocksLeaveLegalParametersAndRefusedOnesChangeNothing)
 
         const auto block = c.make();
         if (c.outcome == Outcome::refused)
+        {
             EXPECT_EQ (nullptr, decodeStateBlock (block.getData(), (int) block.getSize())) << "not refused before parsing";
+        }
         load (*p, block);
 
         EXPECT_EQ ("", illegalParameter (*p));
@@ -549,7 +551,7 @@ TEST_F (StateTest, FixturesFromEarlierBuildsKeepLoading)
 
         for (const bool viaPresetFile : { false, true })
         {
-            auto p = makeProcessor (temporary.folder);
+            auto p = makeProcessor (temporary.get());
             if (viaPresetFile)
             {
                 EXPECT_TRUE (p->loadPresetFile (file.getFullPathName()));
@@ -638,7 +640,7 @@ TEST_F (StateTest, EveryLoadSilencesTheEngineButNotTheDiffuserTail)
         for (const float diffuser : { 0.0f, 1.0f })
         {
             SCOPED_TRACE (std::string (c.fault) + ", Diffuser " + std::to_string (diffuser));
-            auto p = makeProcessor (temporary.folder);
+            auto p = makeProcessor (temporary.get());
             setValue (*p, indexOf ("convowet"), diffuser);
             setValue (*p, indexOf ("rls"), 1.0f);
             p->prepareToPlay (44100.0, 256);
@@ -649,7 +651,7 @@ TEST_F (StateTest, EveryLoadSilencesTheEngineButNotTheDiffuserTail)
                 renderBlock (*p);
             ASSERT_GT (renderBlock (*p).engineEnergy, 1.0e-9) << "the strike should ring by now";
 
-            c.act (*p, temporary.folder);
+            c.act (*p, temporary.get());
 
             const auto after = renderBlock (*p);
             EXPECT_TRUE (after.allFinite);
@@ -668,4 +670,4 @@ TEST_F (StateTest, EveryLoadSilencesTheEngineButNotTheDiffuserTail)
 }
 
 } // namespace
-} // namespace tavrelin::testing
+} // namespace tavrelin::test

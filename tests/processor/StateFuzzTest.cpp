@@ -2,14 +2,14 @@
 // damaged file hands to setStateInformation, the processor must neither
 // crash nor let an unusable value reach a parameter.
 
-#include "StateTestSupport.h"
+#include "tests/support/StateTestSupport.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
-namespace tavrelin::testing
+namespace tavrelin::test
 {
 namespace
 {
@@ -245,14 +245,14 @@ std::string writtenMismatch (TavrelinAudioProcessor& p)
 TEST (StateFuzzTest, MutatedBlocksNeverCrashOrReachTheParametersUnchecked)
 {
     const TemporaryFolder temporary;
-    auto p = makeProcessor (temporary.folder);
+    auto p = makeProcessor (temporary.get());
 
     // Seeds: the default block, blocks at random values and names, and the
     // kinds of content a block may carry besides the parameters.
     std::vector<std::string> corpus { bytesOf (stateOf (*p)) };
     for (int seed = 1; seed <= 4; ++seed)
     {
-        auto source = makeProcessor (temporary.folder);
+        auto source = makeProcessor (temporary.get());
         juce::Random random (seed);
         for (int i = 0; i < kNumParameters; ++i)
             setValue (*source, i, parameterAt (*source, i).convertFrom0to1 (random.nextFloat()));
@@ -329,4 +329,4 @@ TEST (StateFuzzTest, MutatedBlocksNeverCrashOrReachTheParametersUnchecked)
 }
 
 } // namespace
-} // namespace tavrelin::testing
+} // namespace tavrelin::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ParameterIndex.h"
+
 #include <cstdint>
 
 namespace tavrelin
@@ -19,8 +21,6 @@ struct ParameterDescriptor
     std::int32_t midiCC;
     std::uint8_t flags[3];
 };
-
-constexpr int kNumParameters = 45;
 
 extern const double kBaseTunerDefault;
 extern const ParameterDescriptor kParameterTable[kNumParameters];

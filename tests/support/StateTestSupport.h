@@ -1,7 +1,8 @@
 #pragma once
 
-#include "processor/ParameterTable.h"
+#include "engine/ParameterTable.h"
 #include "processor/TavrelinAudioProcessor.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace tavrelin::testing
+namespace tavrelin::test
 {
 
 // A processor that keeps to a temporary data folder, leaves the current
@@ -24,7 +25,6 @@ inline std::unique_ptr<TavrelinAudioProcessor> makeProcessor (const juce::File& 
     options.dataFolder.changeCurrentDirectory = false;
     options.dataFolder.reportFailure = [] (const juce::String&, const juce::String&) {};
     options.reportFailure = [] (const juce::String&, const juce::String&) {};
-    options.showNonNumberWarning = false;
     return std::make_unique<TavrelinAudioProcessor> (std::move (options));
 }
 
@@ -130,15 +130,6 @@ inline void load (TavrelinAudioProcessor& p, const std::string& xmlText)
 
 constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
 
-// A temporary folder removed with everything in it.
-struct TemporaryFolder
-{
-    juce::File folder = juce::File::createTempFile ("tavrelin-state");
-    TemporaryFolder() { folder.createDirectory(); }
-    ~TemporaryFolder() { folder.deleteRecursively(); }
-    juce::File operator/ (const char* name) const { return folder.getChildFile (name); }
-};
-
 // Every file in a folder, hidden ones included.
 inline std::vector<std::string> filesIn (const juce::File& folder)
 {
@@ -149,4 +140,4 @@ inline std::vector<std::string> filesIn (const juce::File& folder)
     return names;
 }
 
-} // namespace tavrelin::testing
+} // namespace tavrelin::test

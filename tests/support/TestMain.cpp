@@ -15,9 +15,10 @@ int ignoreXError (Display*, XErrorEvent*)
     return 0;
 }
 
-// The message manager and the desktop, for the whole run; set up only when
-// tests run, so that listing them needs no display.
-class GuiEnvironment : public testing::Environment
+// The message manager (timers, parameter notifications) and, for the editor's
+// tests, the desktop, for the whole run. Set up only when tests run, so that
+// listing them needs no display; the engine tests do not mind it.
+class JuceEnvironment : public testing::Environment
 {
 public:
     void SetUp() override
@@ -36,9 +37,10 @@ private:
 };
 } // namespace
 
+// The one main of every test executable.
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
-    testing::AddGlobalTestEnvironment (new GuiEnvironment());
+    testing::AddGlobalTestEnvironment (new JuceEnvironment());
     return RUN_ALL_TESTS();
 }

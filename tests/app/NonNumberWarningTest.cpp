@@ -1,4 +1,4 @@
-#include "processor/NonNumberWarning.h"
+#include "app/NonNumberWarning.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +40,9 @@ TEST (NonNumberWarning, OneBoxAtATimeUntilDismissed)
 }
 
 // Catches a box whose dismissal callback reaches into a warning object that
-// is already gone (the editor may close first; the sanitizer build reports
-// the use after free).
-TEST (NonNumberWarning, DismissalAfterTheWarningIsGoneIsHarmless)
+// is already gone (the editor may close first). Only the address sanitizer
+// sees that use after free; elsewhere the test cannot fail.
+TEST (NonNumberWarning, SanitizerSeesNoUseAfterFreeWhenDismissedAfterTheWarningIsGone)
 {
     std::function<void()> dismiss;
     {

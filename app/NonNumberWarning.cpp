@@ -1,4 +1,4 @@
-#include "processor/NonNumberWarning.h"
+#include "app/NonNumberWarning.h"
 
 namespace tavrelin
 {

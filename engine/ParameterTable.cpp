@@ -1,4 +1,4 @@
-#include "processor/ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,12 +6,15 @@
 namespace tavrelin
 {
 
-// The "Base Tuner" default puts note 60 at 65.4075 Hz on its 55..3500 Hz scale.
+// The "Base Tuner" default, ln 65.4075 / ln 3500 = 0.5123004. It does not
+// tune to 65.4075 Hz: on the engine's scale (5.775 Hz at 0, 367.5 Hz at 1)
+// note 60 without fine tune sounds at 48.48 Hz, a base delay of 909.594
+// samples at 44.1 kHz.
 const double kBaseTunerDefault = std::log (65.4075) / std::log (3500.0);
 
 // The five switches and "Ratios Set" carry the flags
 // (1, 1, 0), every other record (1, 0, 1); nothing reads them.
-const ParameterDescriptor kParameterTable[kNumParameters] = {
+const ParameterDescriptor kParameterTable[] = {
     { "syn_chs", "t1", "Base Tuner", 0.0, 1.0, kBaseTunerDefault, 0.0, -1, { 1, 0, 1 } }, // 0
     { "syn_chs", "suspwr", "Main FdBk", 0.0, 1.0, 0.01, 0.001, -1, { 1, 0, 1 } }, // 1
     { "syn_chs", "t2", "Ratio MN", 0.0, 1.0, 0.0, 0.001, -1, { 1, 0, 1 } }, // 2
@@ -58,6 +61,9 @@ const ParameterDescriptor kParameterTable[kNumParameters] = {
     { "syn_chs", "KTdamp", "KT Damp", 0.0, 200.0, 0.0, 1.0, -1, { 1, 0, 1 } }, // 43
     { "syn_chs", "KThit", "KT Exciter", 0.0, 200.0, 0.0, 1.0, -1, { 1, 0, 1 } }, // 44
 };
+
+static_assert (sizeof (kParameterTable) / sizeof (kParameterTable[0]) == kNumParameters,
+               "one record for every ParameterIndex, in the same order");
 
 int findParameterIndex (const char* paramID) noexcept
 {

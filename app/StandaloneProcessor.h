@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/NonNumberWarning.h"
+#include "processor/TavrelinAudioProcessor.h"
+
+namespace tavrelin
+{
+
+// The processor as the stand-alone app runs it: failures are shown in
+// message boxes, the data folder becomes the current directory, and samples
+// that were not a number raise the "NAN" warning.
+class StandaloneProcessor : public TavrelinAudioProcessor
+{
+public:
+    StandaloneProcessor();
+
+private:
+    // Declared in the derived class so that it stops polling before the
+    // processor's engine goes.
+    NonNumberWarning nonNumberWarning;
+};
+
+} // namespace tavrelin

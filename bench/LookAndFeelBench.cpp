@@ -1,0 +1,46 @@
+#include "editor/MoravenLookAndFeel_V1.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+// One panel knob as the slider paints it: picture, halo, ring, pointer with
+// its shadow and cap, into an image the size of the knob.
+void drawOneKnob (benchmark::State& state)
+{
+    const auto size = (int) state.range (0);
+    tavrelin::MoravenLookAndFeel_V1 lf;
+    lf.setColourScheme (tavrelin::MoravenLookAndFeel_V1::getPanelColourScheme());
+
+    juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+    knob.setLookAndFeel (&lf);
+    knob.setBounds (0, 0, size, size);
+    knob.setColour (juce::Slider::backgroundColourId, juce::Colour (0xff3a6f8f));
+    const auto rotary = knob.getRotaryParameters();
+
+    juce::Image image (juce::Image::ARGB, size, size, true);
+    float position = 0.0f;
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        lf.drawRotarySlider (g, 0, 0, size, size, position, rotary.startAngleRadians, rotary.endAngleRadians, knob);
+        position = position >= 1.0f ? 0.0f : position + 0.01f;
+        benchmark::DoNotOptimize (image.getPixelAt (size / 2, size / 2));
+    }
+
+    knob.setLookAndFeel (nullptr);
+}
+BENCHMARK (drawOneKnob)->Arg (60)->Arg (90)->Unit (benchmark::kMicrosecond);
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
