@@ -199,6 +199,57 @@ click_test_button() {
     x mousemove --window "$dialog" $((WIDTH - 50)) 68 click 1
 }
 
+# Takes a screenshot once the screen has stopped changing, so that a window
+# just mapped is kept painted.
+settled_screenshot() {
+    local name="$1" previous="$work/settle-a.png" current="$work/settle-b.png"
+    screenshot_same() {
+        timeout 10 import -window root "$current" 2>>"$out/import.log" || return 1
+        if [ -s "$previous" ] && cmp -s <(tail -c +100 "$previous") <(tail -c +100 "$current"); then
+            return 0
+        fi
+        mv "$current" "$previous"
+        return 1
+    }
+    rm -f "$previous" "$current"
+    wait_for 5 screenshot_same
+    mv "$current" "$out/$name.png" 2>/dev/null || mv "$previous" "$out/$name.png"
+}
+
+# The window's "Options" menu and its "Audio/MIDI Settings" dialog, both
+# drawn by the installed look-and-feel's menu and widget drawing, kept as
+# screenshots; Escape closes the dialog.
+settings_dialog_round() {
+    local run="$1" window menu
+    window="$(find_window KV6)"
+    x mousemove --window "$window" 28 13 click 1
+    if ! wait_for 3 has_window menu; then
+        fail "run $run: the \"Options\" menu opens"
+        return
+    fi
+    pass "run $run: the \"Options\" menu opens"
+    settled_screenshot "run$run-options-menu"
+    menu="$(find_window menu)"
+    # The menu ignores a button release in its first quarter second.
+    sleep 0.4
+    x mousemove --window "$menu" 40 12 click 1
+    if ! wait_for 3 has_window 'Audio/MIDI Settings'; then
+        fail "run $run: its first item opens the \"Audio/MIDI Settings\" dialog"
+        return
+    fi
+    pass "run $run: its first item opens the \"Audio/MIDI Settings\" dialog"
+    settled_screenshot "run$run-audio-midi-settings"
+    # A real key press at the focused dialog: a synthetic one sent to the
+    # window (key --window) closes it too, but leaves the app ignoring clicks.
+    x windowfocus "$(find_window 'Audio/MIDI Settings')"
+    x key Escape
+    if wait_for 5 no_window 'Audio/MIDI Settings'; then
+        pass "run $run: Escape closes the \"Audio/MIDI Settings\" dialog"
+    else
+        fail "run $run: Escape closes the \"Audio/MIDI Settings\" dialog"
+    fi
+}
+
 cat >"$work/check.py" <<'PYTHON'
 import struct
 import sys
@@ -498,6 +549,7 @@ if [ -s "$out/state-run2.bin" ] && python3 "$work/check.py" modify "$settings" o
     else
         fail "run 3: the restored app runs on JACK"
     fi
+    settings_dialog_round 3
     click_close_button
     check_exit "run 3: the close button"
     cp "$settings" "$out/settings-run3.xml" 2>/dev/null
