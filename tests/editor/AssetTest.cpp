@@ -1,5 +1,6 @@
-#include "tests/support/TemporaryFolder.h"
 #include "tests/editor/PlayerRig.h"
+#include "tests/support/ResourceFiles.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <EditorAssets.h>
 #include <gtest/gtest.h>
@@ -13,14 +14,7 @@ namespace tavrelin::test
 namespace
 {
 
-const juce::File kResources = juce::File (TAVRELIN_SOURCE_DIR).getChildFile ("resources");
-
-juce::MemoryBlock readAll (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return bytes;
-}
+const juce::File kResources = resourcesFolder();
 
 juce::MemoryBlock embedded (const char* data, int size)
 {

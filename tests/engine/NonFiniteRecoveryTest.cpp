@@ -13,18 +13,11 @@ namespace
 
 using test::EngineRig;
 using test::Settings;
+using test::allFinite;
 using test::rms;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-bool allFinite (const std::vector<float>& x)
-{
-    for (float v : x)
-        if (! std::isfinite (v))
-            return false;
-    return true;
-}
 
 // Catches a non-number or an infinity that settles for good in a state no
 // flush clears (the compressor's envelope, the room network, a one-pole

@@ -1,4 +1,5 @@
 #include "tests/processor/ProcessorRig.h"
+#include "tests/support/ResourceFiles.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -8,14 +9,7 @@ namespace tavrelin::test
 namespace
 {
 
-const juce::File kResources = juce::File (TAVRELIN_SOURCE_DIR).getChildFile ("resources");
-
-juce::MemoryBlock readAll (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return bytes;
-}
+const juce::File kResources = resourcesFolder();
 
 // Catches a committed impulse response that no longer matches its script
 // (edited by hand, or the script changed without a fresh file), and a

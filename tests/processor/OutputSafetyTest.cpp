@@ -11,14 +11,6 @@ namespace tavrelin::test
 namespace
 {
 
-bool allFinite (const std::vector<float>& x)
-{
-    for (float v : x)
-        if (! std::isfinite (v))
-            return false;
-    return true;
-}
-
 // Catches a value the framework passes through unchecked (a non-number, an
 // infinity, a value far out of range) that reaches the engine and leaves it
 // silent for good, or reaches the "Diffuser" mix: after the default comes

@@ -27,6 +27,15 @@ private:
     std::uint32_t state;
 };
 
+// No non-number and no infinity anywhere.
+inline bool allFinite (const std::vector<float>& x)
+{
+    for (float v : x)
+        if (! std::isfinite (v))
+            return false;
+    return true;
+}
+
 // Same length and the same bits, sample for sample.
 inline bool identical (const std::vector<float>& a, const std::vector<float>& b)
 {
