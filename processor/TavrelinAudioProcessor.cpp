@@ -35,6 +35,21 @@ float engineRateFor (double deviceRate)
 }
 } // namespace
 
+namespace
+{
+std::atomic<TavrelinAudioProcessor::EditorFactory> editorFactory { nullptr };
+}
+
+void TavrelinAudioProcessor::setEditorFactory (EditorFactory factory) noexcept { editorFactory = factory; }
+
+juce::AudioProcessorEditor* TavrelinAudioProcessor::createEditor()
+{
+    auto factory = editorFactory.load();
+    return factory != nullptr ? factory (*this) : nullptr;
+}
+
+bool TavrelinAudioProcessor::hasEditor() const { return editorFactory.load() != nullptr; }
+
 TavrelinAudioProcessor::TavrelinAudioProcessor() : TavrelinAudioProcessor (appOptions()) {}
 
 TavrelinAudioProcessor::TavrelinAudioProcessor (Options opts)
@@ -192,8 +207,3 @@ void TavrelinAudioProcessor::changeProgramName (int index, const juce::String& n
 }
 
 } // namespace tavrelin
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new tavrelin::TavrelinAudioProcessor();
-}

@@ -48,8 +48,11 @@ public:
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    // The app installs the editor's maker; the processor itself knows no windows.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (TavrelinAudioProcessor&);
+    static void setEditorFactory (EditorFactory factory) noexcept;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return currentProgram; }
     void setCurrentProgram (int index) override;
