@@ -1,0 +1,154 @@
+#include "editor/MidiFilePlayer.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tavrelin
+{
+
+namespace
+{
+// Due times and the loop end are compared in double: a file with absurd
+// times must not overflow an int conversion.
+double wholeMilliseconds (double tempoFactor, double seconds)
+{
+    return std::trunc (std::abs (tempoFactor * 1000.0 * seconds));
+}
+} // namespace
+
+MidiFilePlayer::MidiFilePlayer (juce::MidiKeyboardState& state)
+    : MidiFilePlayer (state, juce::File (juce::File::getCurrentWorkingDirectory().getFullPathName() + "/rools1.mid"))
+{
+}
+
+MidiFilePlayer::MidiFilePlayer (juce::MidiKeyboardState& state, const juce::File& midiFile)
+    : keyboardState (state)
+{
+    loadMidiFile (midiFile.getFullPathName());
+}
+
+MidiFilePlayer::~MidiFilePlayer()
+{
+    // The base would stop the timer only after noteEvents is gone, while a
+    // tick may still be reading it.
+    stopTimer();
+}
+
+void MidiFilePlayer::loadMidiFile (const juce::String& path)
+{
+    if (path.isEmpty())
+        return;
+
+    const juce::File file (path);
+    if (! file.existsAsFile())
+        return;
+
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+        return;
+
+    // A file the reader rejects part-way (truncated, or trailing garbage)
+    // may leave some tracks read; none of them is trusted.
+    juce::MidiFile midi;
+    if (! midi.readFrom (stream) || midi.getNumTracks() == 0)
+        return;
+
+    midi.convertTimestampTicksToSeconds();
+    extractNoteEvents (midi);
+}
+
+void MidiFilePlayer::extractNoteEvents (const juce::MidiFile& file)
+{
+    const juce::MidiMessageSequence firstTrack (*file.getTrack (0));
+
+    for (const auto* holder : firstTrack)
+    {
+        const auto& message = holder->message;
+        if (message.isNoteOn (true) || message.isNoteOff (true))
+            noteEvents.add (message);
+        else if (message.isEndOfTrackMetaEvent())
+            loopLength = message.getTimeStamp();
+    }
+}
+
+void MidiFilePlayer::startPlayback()
+{
+    // Stopped first, so that no tick runs between the notes going off and
+    // the position going back to the start.
+    stopTimer();
+    keyboardState.allNotesOff (1);
+    restartRequested = false;
+    eventIndex = 0;
+    elapsedMs = 0;
+    startTimer (intervalMs);
+}
+
+void MidiFilePlayer::stopPlayback()
+{
+    // Timer first: a tick between the two could send a note-on that the
+    // all-notes-off has already passed, and it would hang.
+    stopTimer();
+    keyboardState.allNotesOff (1);
+}
+
+void MidiFilePlayer::restartAtTempo (double newTempoFactor)
+{
+    tempoFactor = newTempoFactor;
+    if (isTimerRunning())
+    {
+        // The tick resets index and position together, so it never sees
+        // one reset without the other.
+        restartRequested = true;
+        return;
+    }
+    eventIndex = 0;
+    elapsedMs = 0;
+}
+
+void MidiFilePlayer::hiResTimerCallback()
+{
+    if (restartRequested.exchange (false))
+    {
+        eventIndex = 0;
+        elapsedMs = 0;
+    }
+
+    const double factor = tempoFactor;
+    const int index = eventIndex;
+    const double eventTime = juce::isPositiveAndBelow (index, noteEvents.size())
+                                 ? noteEvents.getReference (index).getTimeStamp()
+                                 : 0.0;
+
+    int position = elapsedMs;
+    if (std::abs (position - wholeMilliseconds (factor, eventTime)) < 6.0)
+        playNextEvent();
+
+    // A loop end the position never meets would otherwise run it past the
+    // int range after some weeks.
+    position = position > std::numeric_limits<int>::max() - intervalMs ? 0 : position + intervalMs;
+    if (std::abs (position - wholeMilliseconds (factor, loopLength)) < 6.0)
+        position = 0;
+    elapsedMs = position;
+}
+
+void MidiFilePlayer::playNextEvent()
+{
+    int index = eventIndex;
+    const auto message = juce::isPositiveAndBelow (index, noteEvents.size()) ? noteEvents.getReference (index)
+                                                                              : juce::MidiMessage();
+    const float velocity = (float) message.getVelocity() / 127.0f;
+
+    // Every note goes to channel 1, whatever channel the file gives.
+    if (message.isNoteOn (false))
+        keyboardState.noteOn (1, message.getNoteNumber(), velocity);
+    else if (message.isNoteOff (true))
+        keyboardState.noteOff (1, message.getNoteNumber(), velocity);
+
+    // Wraps one entry before the end: the list's last event is never sent.
+    ++index;
+    if (index >= noteEvents.size() - 1)
+        index = 0;
+    eventIndex = index;
+}
+
+} // namespace tavrelin

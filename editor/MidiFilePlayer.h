@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+
+namespace tavrelin
+{
+
+// Plays the note events of one standard MIDI file in an endless loop into a
+// keyboard state, on MIDI channel 1, from a 5 ms high-resolution timer.
+//
+// The message thread starts, stops and changes the tempo while the timer
+// thread ticks; the tick's state is shared through atomics, and a tempo
+// change's restart is applied by the tick itself as one step.
+class MidiFilePlayer : private juce::HighResolutionTimer
+{
+public:
+    // Reads "rools1.mid" in the current working directory (the data folder).
+    explicit MidiFilePlayer (juce::MidiKeyboardState& keyboardState);
+    MidiFilePlayer (juce::MidiKeyboardState& keyboardState, const juce::File& midiFile);
+    ~MidiFilePlayer() override;
+
+    void startPlayback();
+    void stopPlayback();
+    bool isPlaying() const noexcept { return isTimerRunning(); }
+
+    // The speed knob's write: the new tempo, and the sequence restarts from
+    // its first event whether or not the player runs.
+    void restartAtTempo (double newTempoFactor);
+
+    // One tick on the calling thread; for a stopped player only (tests).
+    void runOneTick() { hiResTimerCallback(); }
+
+    const juce::Array<juce::MidiMessage>& getNoteEvents() const noexcept { return noteEvents; }
+    double getLoopLength() const noexcept { return loopLength; }
+
+    // Milliseconds of play position per millisecond of file time.
+    std::atomic<double> tempoFactor { 2.0 };
+    // Index in noteEvents of the next event to send; written by the tick.
+    std::atomic<int> eventIndex { 0 };
+    // Play position in ms; written by the tick.
+    std::atomic<int> elapsedMs { 0 };
+
+private:
+    void loadMidiFile (const juce::String& path);
+    void extractNoteEvents (const juce::MidiFile& file);
+    void hiResTimerCallback() override;
+    void playNextEvent();
+
+    juce::MidiKeyboardState& keyboardState;
+    juce::Array<juce::MidiMessage> noteEvents;
+    double loopLength = 0.0;
+    const int intervalMs = 5;
+    std::atomic<bool> restartRequested { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiFilePlayer)
+};
+
+} // namespace tavrelin
