@@ -253,9 +253,7 @@ void MainSection::onLoopToggleClicked()
 void MainSection::onSpeedChanged()
 {
     const double speed = speedKnob->getValue();
-    demoPlayer->tempoFactor = (1.0 - speed) * 2.1 + 0.4;
-    demoPlayer->eventIndex = 0;
-    demoPlayer->elapsedMs = 0;
+    demoPlayer->restartAtTempo ((1.0 - speed) * 2.1 + 0.4);
 }
 
 } // namespace tavrelin
