@@ -84,9 +84,12 @@ void MainSection::showMeterLevel (float reading)
 
     levelMeter->setValue (level * level * level, juce::dontSendNotification);
 
-    const juce::Colour bar = level >= 0.86 ? juce::Colour (0xddff1105)
-                           : level >= 0.21 ? juce::Colour (0xbbffff05)
-                                           : juce::Colour (0xbb11bb05);
+    // The bands are edged in the engine's own single precision, so a reading
+    // of 0.21 lies in the middle band.
+    const float bandLevel = (float) level;
+    const juce::Colour bar = bandLevel >= 0.86f ? juce::Colour (0xddff1105)
+                           : bandLevel >= 0.21f ? juce::Colour (0xbbffff05)
+                                                : juce::Colour (0xbb11bb05);
     levelMeter->setColour (juce::Slider::trackColourId, bar);
     levelMeter->repaint();
 }

@@ -10,11 +10,16 @@
 
 #include <memory>
 
+#include <ostream>
+
 namespace juce
 {
 // The message loop's single step; the app's own loop is not run in tests.
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+
+inline void PrintTo (const String& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo (const StringArray& texts, std::ostream* out) { PrintTo (texts.joinIntoString ("|"), out); }
+} // namespace juce
 
 namespace tavrelin::testing
 {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +25,10 @@ public:
         if (pid == 0)
         {
             close (fds[0]);
+            // The server ends with the test, even one that crashes.
+            prctl (PR_SET_PDEATHSIG, SIGTERM);
             const auto fd = std::to_string (fds[1]);
+            std::freopen ("/dev/null", "w", stdout);
             std::freopen ("/dev/null", "w", stderr);
             execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", (char*) nullptr);
             _exit (127);

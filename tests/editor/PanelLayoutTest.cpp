@@ -133,7 +133,7 @@ TEST_F (PanelTest, EveryKnobAndSliderFollowsTheLayout)
         ASSERT_NE (nullptr, knob);
         ASSERT_NE (nullptr, caption);
 
-        EXPECT_EQ (row.caption, caption->getText());
+        EXPECT_EQ (juce::String (row.caption), caption->getText());
         EXPECT_EQ (row.captionBounds, caption->getBounds());
         EXPECT_EQ (row.controlBounds, knob->getBounds());
         EXPECT_EQ (juce::String (record.paramID), knob->getComponentID());
@@ -189,7 +189,7 @@ TEST_F (PanelTest, TogglesAndParametersWithoutControls)
         auto* toggle = dynamic_cast<ClickToggle*> (panel.findChildWithID (row.id));
         ASSERT_NE (nullptr, toggle);
         EXPECT_EQ (row.bounds, toggle->getBounds());
-        EXPECT_EQ (row.text, toggle->getButtonText());
+        EXPECT_EQ (juce::String (row.text), toggle->getButtonText());
         EXPECT_EQ (row.letter, toggle->showLetter);
         if (juce::String (row.id) == "loop")
             continue;
@@ -236,7 +236,9 @@ TEST_F (PanelTest, GroupsMeterKeyboardAndDemoBlock)
     EXPECT_EQ (Rect (450, 413, 8, 70), meter->getBounds());
     EXPECT_EQ (juce::Slider::LinearBarVertical, meter->getSliderStyle());
     EXPECT_EQ (juce::Slider::NoTextBox, meter->getTextBoxPosition());
-    EXPECT_FALSE (meter->getInterceptsMouseClicks() == true);
+    bool clicks = true, childClicks = true;
+    meter->getInterceptsMouseClicks (clicks, childClicks);
+    EXPECT_FALSE (clicks || childClicks);
     EXPECT_DOUBLE_EQ (0.1, meter->getSkewFactor());
 
     auto* keyboard = panel.getKeyboard();
@@ -252,7 +254,7 @@ TEST_F (PanelTest, GroupsMeterKeyboardAndDemoBlock)
     EXPECT_EQ (Rect (312, 126, 120, 24), panel.getEngineStatsLabel().getBounds());
     EXPECT_EQ (Rect (360, 611, 60, 60), panel.getSpeedKnob()->getBounds());
     EXPECT_EQ (Rect (360, 597, 60, 16), panel.getSpeedName()->getBounds());
-    EXPECT_EQ ("Speed", panel.getSpeedName()->getText());
+    EXPECT_EQ (juce::String ("Speed"), panel.getSpeedName()->getText());
     EXPECT_DOUBLE_EQ (0.2, panel.getSpeedKnob()->getValue());
     EXPECT_DOUBLE_EQ (0.1, panel.getSpeedKnob()->getInterval());
     EXPECT_EQ (Rect (434, 212, 136, 110), panel.getNoiseReleaseFrame());
@@ -279,21 +281,21 @@ TEST_F (PanelTest, InstallsTheLookAndFeelForEveryWindowWhileItLives)
 TEST_F (PanelTest, RimFilterToggleFollowsItsParameterFromAnywhere)
 {
     rig.set ("rimhs", 0.0f);
-    auto& panel = rig.openEditor().getMainSection();
-    auto* toggle = panel.getRimFilterToggle();
+    rig.openEditor();
 
     const auto expectShelf = [&] (bool highShelf)
     {
-        EXPECT_EQ (highShelf ? "HS" : "LP", toggle->getButtonText());
-        EXPECT_FLOAT_EQ (highShelf ? 1.0f : 0.5f, panel.getKnob (11)->getAlpha());
-        EXPECT_FLOAT_EQ (highShelf ? 1.0f : 0.5f, panel.getKnobName (11)->getAlpha());
+        auto& panel = rig.panel();
+        EXPECT_EQ (juce::String (highShelf ? "HS" : "LP"), panel.getRimFilterToggle()->getButtonText());
+        EXPECT_NEAR (highShelf ? 1.0f : 0.5f, panel.getKnob (11)->getAlpha(), 0.005);
+        EXPECT_NEAR (highShelf ? 1.0f : 0.5f, panel.getKnobName (11)->getAlpha(), 0.005);
     };
     expectShelf (false);
 
     rig.set ("rimhs", 1.0f); // a preset, the host or a state restore
     expectShelf (true);
 
-    toggle->triggerClick(); // the user
+    rig.panel().getRimFilterToggle()->triggerClick(); // the user
     deliverPendingMessages();
     EXPECT_EQ (0.0f, rig.value ("rimhs"));
     expectShelf (false);

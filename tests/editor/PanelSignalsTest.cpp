@@ -84,7 +84,7 @@ TEST_F (PanelSignalsTest, TimerShowsTheEngineFigures)
         rig.set ("rndratios", c.varRatios);
         renderPeak (1);
         panel.timerCallback();
-        EXPECT_EQ (c.text, panel.getEngineStatsLabel().getText());
+        EXPECT_EQ (juce::String (c.text), panel.getEngineStatsLabel().getText());
     }
     panel.timerCallback();
     EXPECT_EQ (0.0, panel.getLevelMeter()->getValue()); // silent: nothing played

@@ -66,9 +66,9 @@ TEST_F (PresetBarTest, ListsTheFolderOwnPresetFilesByName)
     ASSERT_EQ (5, paths.size());
     for (int i = 0; i < paths.size(); ++i)
         EXPECT_EQ (rig.dataFolder, paths[i].getParentDirectory()) << i;
-    EXPECT_EQ ("b.tvp", paths[2].getFileName());
+    EXPECT_EQ (juce::String ("b.tvp"), paths[2].getFileName());
     EXPECT_EQ (0, rig.bar().getPresetList().getSelectedId());
-    EXPECT_EQ ("no name", rig.bar().getPresetNameLabel().getText());
+    EXPECT_EQ (juce::String ("no name"), rig.bar().getPresetNameLabel().getText());
 }
 
 // Catches a choice that loads the wrong file, does not show its name, or
@@ -77,7 +77,7 @@ TEST_F (PresetBarTest, ChoosingAnEntryLoadsItsFile)
 {
     choose (3);
     EXPECT_FLOAT_EQ (0.2f, rig.value ("ns"));
-    EXPECT_EQ ("bee", rig.bar().getPresetNameLabel().getText());
+    EXPECT_EQ (juce::String ("bee"), rig.bar().getPresetNameLabel().getText());
     EXPECT_EQ (3, rig.bar().getSelectedPresetId());
 
     rig.set ("ns", 0.75f);
@@ -86,7 +86,7 @@ TEST_F (PresetBarTest, ChoosingAnEntryLoadsItsFile)
 
     choose (5);
     EXPECT_FLOAT_EQ (0.4f, rig.value ("ns"));
-    EXPECT_EQ ("kick", rig.bar().getPresetNameLabel().getText());
+    EXPECT_EQ (juce::String ("kick"), rig.bar().getPresetNameLabel().getText());
     EXPECT_TRUE (failures.isEmpty());
 }
 
@@ -103,7 +103,7 @@ TEST_F (PresetBarTest, CancelledSaveChangesNothing)
 
     EXPECT_FLOAT_EQ (0.75f, rig.value ("ns"));
     EXPECT_EQ (before, filesInFolder());
-    EXPECT_EQ ("ay", rig.bar().getPresetNameLabel().getText());
+    EXPECT_EQ (juce::String ("ay"), rig.bar().getPresetNameLabel().getText());
     EXPECT_TRUE (failures.isEmpty());
 }
 
@@ -131,7 +131,7 @@ TEST_F (PresetBarTest, SaveAddsTheExtensionToABareName)
         auto& list = rig.bar().getPresetList();
         if (c.entry != nullptr)
         {
-            EXPECT_EQ (c.entry, list.getText());
+            EXPECT_EQ (juce::String (c.entry), list.getText());
             EXPECT_EQ (rig.dataFolder.getChildFile (c.written), rig.bar().getPresetPaths()[list.getSelectedId() - 1]);
         }
         EXPECT_FLOAT_EQ (0.65f, rig.value ("ns"));
@@ -152,7 +152,7 @@ TEST_F (PresetBarTest, SaveElsewhereDoesNotLoadTheEntryOfTheSameName)
 
     EXPECT_TRUE (elsewhere.getChildFile ("a.tvp").existsAsFile());
     EXPECT_FLOAT_EQ (0.85f, rig.value ("ns"));
-    EXPECT_EQ ("a", rig.bar().getPresetNameLabel().getText());
+    EXPECT_EQ (juce::String ("a"), rig.bar().getPresetNameLabel().getText());
 }
 
 // Catches failures that are not shown, or that lose the user's values, the
@@ -167,14 +167,14 @@ TEST_F (PresetBarTest, FailuresAreShownAndLoseNothing)
     deliverPendingMessages();
     EXPECT_EQ (juce::StringArray ({ "preset file not loaded" }), failures);
     EXPECT_FLOAT_EQ (0.75f, rig.value ("ns"));
-    EXPECT_EQ ("sea", rig.bar().getPresetNameLabel().getText());
+    EXPECT_EQ (juce::String ("sea"), rig.bar().getPresetNameLabel().getText());
 
     const auto before = filesInFolder();
     rig.bar().finishSave (rig.dataFolder.getChildFile ("notes.txt/kit"));
     deliverPendingMessages();
     EXPECT_EQ (juce::StringArray ({ "preset file not loaded", "preset file not saved" }), failures);
     EXPECT_FLOAT_EQ (0.75f, rig.value ("ns"));
-    EXPECT_EQ ("sea", rig.bar().getPresetNameLabel().getText());
+    EXPECT_EQ (juce::String ("sea"), rig.bar().getPresetNameLabel().getText());
     EXPECT_EQ (before, filesInFolder());
     EXPECT_EQ (4, rig.bar().getPresetList().getSelectedId());
 
@@ -193,14 +193,14 @@ TEST_F (PresetBarTest, LoadThroughTheDialogKeepsTheFileLoaded)
     rig.bar().finishLoad (rig.dataFolder.getChildFile ("sub/x.tvp"));
     deliverPendingMessages();
     EXPECT_FLOAT_EQ (0.6f, rig.value ("ns"));
-    EXPECT_EQ ("deep", rig.bar().getPresetNameLabel().getText());
+    EXPECT_EQ (juce::String ("deep"), rig.bar().getPresetNameLabel().getText());
     EXPECT_EQ (3, rig.bar().getPresetList().getSelectedId());
 
     rig.set ("ns", 0.75f);
     rig.bar().finishLoad (juce::File()); // cancelled
     deliverPendingMessages();
     EXPECT_FLOAT_EQ (0.75f, rig.value ("ns"));
-    EXPECT_EQ ("deep", rig.bar().getPresetNameLabel().getText());
+    EXPECT_EQ (juce::String ("deep"), rig.bar().getPresetNameLabel().getText());
 }
 
 TEST_F (PresetBarTest, VersionLineCarriesTheBuildDate)
