@@ -43,6 +43,9 @@ void MainSection::createControls()
     rimFilterToggle->onStateChange = [this] { updateRimFilterControls(); };
     updateRimFilterControls();
     makeVertical (createKnob (11, { 68, 210, narrow, 26 }, { 68, 236, narrow, 84 }, true));
+    // This caption is often half transparent, and a translucent component
+    // that paints unclipped composites a layer the size of the whole panel.
+    knobNames[11]->setPaintingIsUnclipped (false);
     updateRimFilterControls();
     auto* mainHighpass = createKnob (12, { 119, 210, narrow, 26 }, { 119, 236, narrow, 84 }, true);
     makeVertical (mainHighpass);

@@ -33,14 +33,22 @@ TavrelinAudioProcessorEditor::~TavrelinAudioProcessorEditor()
 
 void TavrelinAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff357177));
-
     backgroundGradient = juce::ColourGradient (juce::Colour (0x98440011), 100.0f, 0.5f,
                                                juce::Colour (0x98092288), 0.5f, 720.0f, false);
-    g.setGradientFill (backgroundGradient);
-    // The editor's own area, not its bounds in the parent: the wrapper may
-    // place the editor below a bar of its own.
-    g.fillRect (getLocalBounds());
+
+    // A translucent slanted gradient over the whole window costs more than
+    // everything else in a paint: it is drawn once and copied after that.
+    if (backgroundImage.getBounds() != getLocalBounds())
+    {
+        backgroundImage = juce::Image (juce::Image::RGB, getWidth(), getHeight(), false);
+        juce::Graphics background (backgroundImage);
+        background.fillAll (juce::Colour (0xff357177));
+        background.setGradientFill (backgroundGradient);
+        // The editor's own area, not its bounds in the parent: the wrapper
+        // may place the editor below a bar of its own.
+        background.fillRect (getLocalBounds());
+    }
+    g.drawImageAt (backgroundImage, 0, 0);
 
     g.setColour (juce::Colour (0xfff5deb3));
     g.setFont (25.0f);

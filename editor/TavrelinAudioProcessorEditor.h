@@ -31,6 +31,7 @@ private:
     std::unique_ptr<TopSection> topSection;
     std::unique_ptr<MainSection> mainSection;
     juce::AudioProcessorValueTreeState& apvts;
+    juce::Image backgroundImage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavrelinAudioProcessorEditor)
 };
