@@ -1,7 +1,7 @@
 // The editor's drawing costs: one full paint of the 884 x 780 editor, and one
 // tick of the panel's 60 ms timer with the repaint it asks for (the meter's
 // area, painted through every component above and below it, as the window
-// does). Needs an X display, as the app does.
+// does).
 
 #include "editor/MainSection.h"
 #include "editor/NameDisplay.h"
@@ -17,8 +17,6 @@ namespace tavrelin
 {
 namespace
 {
-
-const juce::ScopedJuceInitialiser_GUI juceRuntime;
 
 struct EditorOnProcessor
 {
@@ -77,3 +75,16 @@ BENCHMARK (timerTickWithRepaint)->Unit (benchmark::kMicrosecond);
 
 } // namespace
 } // namespace tavrelin
+
+// The framework's runtime lives inside main: its shutdown list is a static
+// made after any global, and would be gone before a global runtime ends.
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juceRuntime;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
