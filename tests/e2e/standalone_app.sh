@@ -641,10 +641,14 @@ else
 fi
 
 # The idle app with its editor open: what it costs while nothing plays.
-ticks_before="$(cpu_ticks "$app_pid")"
+# Per mille of one core over 10 s, for the whole process and for its message
+# thread (whose id is the process id), where the editor's work runs.
+ticks_before="$(cpu_ticks "$app_pid")" message_before="$(cpu_ticks "$app_pid/task/$app_pid")"
 sleep 10
-ticks_after="$(cpu_ticks "$app_pid")"
-info "idle CPU of the app with its editor open: $(( (ticks_after - ticks_before) * 1000 / $(getconf CLK_TCK) / 10 / 10 )).$(( (ticks_after - ticks_before) * 1000 / $(getconf CLK_TCK) / 10 % 10 )) % of one core over 10 s"
+ticks_after="$(cpu_ticks "$app_pid")" message_after="$(cpu_ticks "$app_pid/task/$app_pid")"
+per_mille() { echo $(( ($1) * 1000 / $(getconf CLK_TCK) / 10 )); }
+whole="$(per_mille "ticks_after - ticks_before")" message="$(per_mille "message_after - message_before")"
+info "idle CPU with the editor open over 10 s: $((whole / 10)).$((whole % 10)) % of one core, message thread $((message / 10)).$((message % 10)) %"
 
 # A white key of the on-screen keyboard, pressed near its far end for a loud
 # stroke, held, then released.
