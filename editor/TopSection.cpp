@@ -15,6 +15,18 @@ void showMessageBox (const juce::String& message)
     juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "message", message);
 }
 
+void askToOverwrite (const juce::File& existing, std::function<void (bool)> answer)
+{
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType (juce::MessageBoxIconType::WarningIcon)
+                             .withTitle ("File already exists")
+                             .withMessage ("There's already a file called: " + existing.getFullPathName()
+                                           + "\n\nAre you sure you want to overwrite it?")
+                             .withButton ("Overwrite")
+                             .withButton ("Cancel");
+    juce::AlertWindow::showAsync (options, [answer = std::move (answer)] (int result) { answer (result == 1); });
+}
+
 // Whether a file name has an extension by the entry rule: a dot after its
 // first character.
 bool hasExtension (const juce::String& fileName) { return fileName.lastIndexOfChar ('.') > 0; }
@@ -22,6 +34,7 @@ bool hasExtension (const juce::String& fileName) { return fileName.lastIndexOfCh
 
 TopSection::TopSection (TavrelinAudioProcessor& owner)
     : showFailure (showMessageBox),
+      confirmOverwrite (askToOverwrite),
       processor (owner)
 {
     lastLoadedLabel = std::make_unique<juce::Label>();
@@ -177,7 +190,32 @@ void TopSection::finishSave (const juce::File& chosen)
 
     // A name typed without extension would give a file that neither the list
     // nor the open dialog shows.
-    const auto file = hasExtension (chosen.getFileName()) ? chosen : chosen.getSiblingFile (chosen.getFileName() + ".tvp");
+    if (hasExtension (chosen.getFileName()))
+    {
+        savePreset (chosen);
+        return;
+    }
+    const auto file = chosen.getSiblingFile (chosen.getFileName() + ".tvp");
+    if (! file.exists())
+    {
+        savePreset (file);
+        return;
+    }
+
+    // The dialog warned about the name typed, not about the file it becomes.
+    confirmOverwrite (file, [safeThis = juce::Component::SafePointer<TopSection> (this), file] (bool replace)
+    {
+        if (safeThis == nullptr)
+            return;
+        if (replace)
+            safeThis->savePreset (file);
+        else
+            safeThis->refreshPresetName();
+    });
+}
+
+void TopSection::savePreset (const juce::File& file)
+{
     const bool saved = processor.savePresetFile (file.getFullPathName(), presetNameFromPath (file.getFullPathName()));
     if (! saved)
         showFailure ("preset file not saved");

@@ -26,6 +26,10 @@ public:
     // shows an asynchronous message box.
     std::function<void (const juce::String& message)> showFailure;
 
+    // Asks whether an existing file may be replaced and answers through the
+    // callback; the app's asks with an alert box, as the save dialog does.
+    std::function<void (const juce::File& existing, std::function<void (bool replace)> answer)> confirmOverwrite;
+
     // Where the two dialogs continue; an empty file means the user cancelled.
     void finishLoad (const juce::File& chosen);
     void finishSave (const juce::File& chosen);
@@ -50,6 +54,7 @@ private:
     void choosePresetToSave();
     void rebuildPresetList();
     void refreshPresetName();
+    void savePreset (const juce::File& file);
 
     std::unique_ptr<juce::TextButton> saveButton;
     std::unique_ptr<juce::TextButton> loadButton;

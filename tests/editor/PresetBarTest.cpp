@@ -140,6 +140,32 @@ TEST_F (PresetBarTest, SaveAddsTheExtensionToABareName)
     EXPECT_TRUE (failures.isEmpty());
 }
 
+// Catches the added extension turning a new name into a silent overwrite of
+// an existing preset: the user is asked, and a refusal writes nothing.
+TEST_F (PresetBarTest, BareNameOfAnExistingPresetAsksBeforeReplacingIt)
+{
+    const auto existing = rig.dataFolder.getChildFile ("b.tvp");
+    const auto before = existing.loadFileAsString();
+    for (bool replace : { false, true })
+    {
+        SCOPED_TRACE (replace);
+        juce::Array<juce::File> asked;
+        rig.bar().confirmOverwrite = [&] (const juce::File& file, std::function<void (bool)> answer)
+        {
+            asked.add (file);
+            answer (replace);
+        };
+        rig.set ("ns", 0.85f);
+        rig.bar().finishSave (rig.dataFolder.getChildFile ("b"));
+        deliverPendingMessages();
+
+        EXPECT_EQ (juce::Array<juce::File> ({ existing }), asked);
+        EXPECT_EQ (! replace, existing.loadFileAsString() == before);
+        EXPECT_FLOAT_EQ (0.85f, rig.value ("ns"));
+        EXPECT_EQ (juce::String (replace ? "b" : "no name"), rig.bar().getPresetNameLabel().getText());
+    }
+}
+
 // Catches a save outside the data folder whose name matches an entry there:
 // that other file must not be loaded over the values just saved.
 TEST_F (PresetBarTest, SaveElsewhereDoesNotLoadTheEntryOfTheSameName)
