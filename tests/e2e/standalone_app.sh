@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The stand-alone app end to end: a real JACK server (dummy backend), a real X
-# server, real mouse input, and the wrapper's own settings file on disk.
+# server, real mouse and keyboard input on the instrument's own editor, the
+# recorded output, and the wrapper's own settings file and the preset files on
+# disk.
 #
 #   standalone_app.sh <path to the KV6 binary>
 #
@@ -23,12 +25,14 @@ for tool in jackd jack_lsp jack_rec Xvfb xdotool import python3 timeout; do
 done
 
 app="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 out="${E2E_OUTPUT_DIR:-$PWD/standalone_app}"
 rm -rf "$out"
 mkdir -p "$out"
 work="$(mktemp -d "${TMPDIR:-/tmp}/kv6-e2e.XXXXXX")"
 home="$work/home"
 settings="$home/.config/KV6.settings"
+data="$home/.config/Veltrane Data/KV6"
 
 app_pid="" rec_pid="" xvfb_pid="" jackd_pid=""
 failures=0
@@ -173,6 +177,73 @@ click_close_button() {
     eval "$(geometry "$window")"
     x mousemove --window "$window" $((WIDTH - 16)) 13 click 1
 }
+
+# The editor sits below the title bar, inside a one-pixel border; xdotool
+# takes positions relative to the window.
+editor_x() { echo $(( $1 + 1 )); }
+editor_y() { echo $(( $1 + 27 )); }
+# Moves the mouse to a point of the editor.
+to_editor() { x mousemove --window "$(find_window KV6)" "$(editor_x "$1")" "$(editor_y "$2")"; }
+# Drags vertically from a point of the editor in steps of 10 pixels (negative: up).
+drag_editor() {
+    local ex="$1" ey="$2" dy="$3" step=10 moved=0
+    [ "$dy" -lt 0 ] && step=-10
+    to_editor "$ex" "$ey"
+    x mousedown 1
+    while [ "$moved" -ne "$dy" ]; do
+        x mousemove_relative -- 0 "$step"
+        moved=$((moved + step))
+    done
+    x mouseup 1
+}
+
+# Frames on disk of a recording in progress: jack_rec writes 16-bit stereo
+# after a 44-byte header, within a period of the server's clock.
+recorded_frames() { echo $(( ($(stat -c %s "$1" 2>/dev/null || echo 44) - 44) / 4 )); }
+start_recording() {
+    timeout 20 jack_rec -f "$1" -d "$2" -b 16 KV6:out_1 KV6:out_2 </dev/null >>"$out/jack_rec.log" 2>&1 &
+    rec_pid=$!
+}
+recording_reaches() { [ "$(recorded_frames "$1")" -ge "$2" ]; }
+finish_recording() {
+    if wait_for 15 gone "$rec_pid"; then
+        wait "$rec_pid"
+        rec_pid=""
+        return 0
+    fi
+    stop "$rec_pid"
+    rec_pid=""
+    return 1
+}
+
+# Saves through the preset bar's "save" dialog, typing a name.
+save_through_dialog() {
+    local dialog
+    to_editor 387 81
+    x click 1
+    wait_for 5 has_window 'Name a tvp file' || return 1
+    dialog="$(find_window 'Name a tvp file')"
+    # The file name box sits above the buttons at the dialog's foot.
+    x mousemove --window "$dialog" 300 437 click 1
+    x type --delay 20 "$1"
+    x key Return
+    wait_for 5 no_window 'Name a tvp file'
+}
+
+# Picks entry $1 (from 1) of the preset list; its items are 25 pixels high.
+pick_preset_entry() {
+    local menu
+    to_editor 239 56
+    x click 1
+    wait_for 3 has_window menu || return 1
+    menu="$(find_window menu)"
+    sleep 0.4
+    x mousemove --window "$menu" 40 $(( 13 + 25 * ($1 - 1) )) click 1
+    wait_for 3 no_window menu
+}
+
+# CPU seconds the process has used, in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 open_audio_settings() {
     local window menu attempt
@@ -385,16 +456,16 @@ def cmd_after_quit(settings_path):
           % ("present" if "filterState" in values else "absent (the framework quits without saving it)"))
 
 
-def cmd_saved(settings_path, dump_path, edited_id, default_value):
+def cmd_saved(settings_path, dump_path, edited_id, default_value, name):
     root = saved_state(settings_path, dump_path)
     if root is None:
         return
     value = parameters(root).get(edited_id)
     report(value is not None and value != float(default_value) and 0.2 <= value <= 0.8,
-           "the click on the \"%s\" slider reached the saved state (%s, default %s)"
+           "dragging the \"%s\" knob reached the saved state (%s, default %s)"
            % (edited_id, value, default_value))
     names = [p.get("NAME") for p in root.findall("PROGRAM")]
-    report(names == ["no name"], "the preset name of a fresh state is \"no name\" (%s)" % names)
+    report(names == [name], "the saved state carries the preset name %r (%s)" % (name, names))
 
 
 def cmd_modify(settings_path, param_id, value, name):
@@ -425,8 +496,129 @@ def cmd_restored(settings_path, dump_path, reference_path, param_id, value, name
     report(names == [name], "a restart restores the preset name %r (%s)" % (name, names))
 
 
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[pos + 1:]
+    return lambda x, y: tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3])
+
+
+def blend(under, over, alpha):
+    return tuple(u * (1 - alpha) + o * alpha for u, o in zip(under, over))
+
+
+def overlay_at(x, y):
+    """The editor's background under its translucent gradient at a point."""
+    x1, y1, x2, y2 = 100.0, 0.5, 0.5, 720.0
+    dx, dy = x2 - x1, y2 - y1
+    t = min(1.0, max(0.0, ((x - x1) * dx + (y - y1) * dy) / (dx * dx + dy * dy)))
+    start, end = (0x44, 0x00, 0x11), (0x09, 0x22, 0x88)
+    colour = tuple(a + (b - a) * t for a, b in zip(start, end))
+    return blend((0x35, 0x71, 0x77), colour, 0x98 / 255.0)
+
+
+def distance(a, b):
+    return max(abs(p - q) for p, q in zip(a, b))
+
+
+def cmd_panel(ppm_path, window_x, window_y):
+    pixel = read_ppm(ppm_path)
+    ox, oy = int(window_x) + 1, int(window_y) + 27
+    at = lambda x, y: pixel(ox + x, oy + y)
+    bar = (0x10, 0x20, 0x20)
+    probes = [(870, 20), (10, 5), (870, 90)]
+    worst = max(distance(at(x, y), blend(overlay_at(x + 0.5, y + 0.5), bar, 0x11 / 255.0)) for x, y in probes)
+    report(worst <= 4, "the editor's background, overlay and preset bar show at the probes (worst difference %d)" % worst)
+    wheat = blend((0xf5, 0xde, 0xb3), bar, 0x11 / 255.0)
+    title = sum(1 for y in range(0, 40) for x in range(40, 380) if distance(at(x, y), wheat) <= 20)
+    report(title >= 150, "the title is drawn in wheat (%d pixels)" % title)
+
+    def busy(x0, x1, y0, y1):
+        return sum(1 for y in range(y0, y1) for x in range(x0, x1) if distance(at(x, y), at(x, y - 1)) > 8)
+    picture, beside = busy(560, 820, 110, 250), busy(510, 540, 110, 250)
+    report(picture > 2000 and beside < 100,
+           "the drums picture fills its area right of the guide line (%d changing pixels, %d beside it)" % (picture, beside))
+    frame = sum(at(502, 95 + 212)) - sum(at(502, 95 + 204))
+    report(frame > 60, "the frame around \"Noise\" and \"Env R\" is drawn (%+d brighter than above it)" % frame)
+
+
+def envelope(wav_path, window):
+    with wave.open(wav_path) as w:
+        rate = w.getframerate()
+        frames = w.readframes(w.getnframes())
+    left = struct.unpack("<%dh" % (len(frames) // 2), frames)[0::2]
+    peaks = [max((abs(v) for v in left[i:i + window]), default=0) / 32768.0 for i in range(0, len(left), window)]
+    return rate, len(left), peaks
+
+
+def onsets(peaks, first, last, floor):
+    """Windows whose peak jumps well above the 50 ms before them."""
+    found = []
+    for k in range(max(first, 5), min(last, len(peaks))):
+        before = max(peaks[k - 5:k])
+        if peaks[k] >= floor and peaks[k] > 2.5 * before:
+            found.append(k)
+    return found
+
+
+def cmd_key(wav_path, pressed_frame, released_frame):
+    rate, length, peaks = envelope(wav_path, 48)  # 1 ms windows
+    pressed, released = int(pressed_frame) // 48, int(released_frame) // 48
+    idle = max(peaks[:pressed], default=1.0)
+    report(idle < 1e-3, "no sound before the key is pressed (peak %.5f)" % idle)
+    start = next((k for k in range(pressed, len(peaks)) if peaks[k] >= 0.01), None)
+    latency = (start - pressed) if start is not None else None
+    report(latency is not None and latency <= 100,
+           "a click on an on-screen key sounds within 100 ms (%s ms)" % latency)
+    if start is None:
+        return
+    loudest = max(peaks[start:start + 100])
+    late = max(peaks[released + 500:released + 1000], default=1.0)
+    end = max(peaks[-200:], default=1.0)
+    report(late < 0.1 * loudest and end < 0.02 * loudest,
+           "the sound decays after the release (peak %.4f, 0.5-1 s after release %.4f, at the end %.5f)"
+           % (loudest, late, end))
+
+
+def cmd_loop(wav_path, started_frame, stopped_frame):
+    rate, length, peaks = envelope(wav_path, 480)  # 10 ms windows
+    started, stopped = int(started_frame) // 480, int(stopped_frame) // 480
+    strikes = onsets(peaks, started, stopped + 2, 0.005)
+    report(len(strikes) >= 3, "\"LOOP\" plays the demo: %d separate strikes in %.1f s"
+           % (len(strikes), (stopped - started) / 100.0))
+    after = onsets(peaks, stopped + 10, len(peaks), 0.005)
+    end = max(peaks[-30:], default=1.0)
+    report(not after and end < 1e-3,
+           "a second click stops it and no note hangs (%d strikes after, last 0.3 s peak %.5f)" % (len(after), end))
+
+
+def cmd_preset_back(settings_path, dump_path, preset_path, name):
+    root = saved_state(settings_path, dump_path)
+    if root is None:
+        return
+    with open(preset_path, "rb") as f:
+        preset = parameters(parse_block(f.read()))
+    actual = parameters(root)
+    differing = sorted(k for k in preset if preset[k] != actual.get(k))
+    report(not differing, "picking the saved preset brings its values back (differing: %s)"
+           % (", ".join("%s %s/%s" % (k, actual.get(k), preset[k]) for k in differing) or "none"))
+    names = [p.get("NAME") for p in root.findall("PROGRAM")]
+    report(names == [name], "the preset name is the one typed, %r (%s)" % (name, names))
+
+
 commands = {"audio": cmd_audio, "after-quit": cmd_after_quit, "saved": cmd_saved,
-            "modify": cmd_modify, "restored": cmd_restored}
+            "modify": cmd_modify, "restored": cmd_restored, "panel": cmd_panel, "key": cmd_key,
+            "loop": cmd_loop, "preset-back": cmd_preset_back}
 try:
     commands[sys.argv[1]](*sys.argv[2:])
 except (OSError, ValueError, StopIteration, ET.ParseError, wave.Error) as e:
@@ -478,7 +670,11 @@ cat >"$settings" <<'EOF'
 </PROPERTIES>
 EOF
 
-# --- Run 1: JACK, the audio callback, quit on SIGINT ------------------------
+# The demo file goes into the data folder as an installer puts it there.
+env -u XDG_CONFIG_HOME HOME="$home" bash "$root/scripts/install-demo-file"
+[ -f "$data/rools1.mid" ] || fail "the demo MIDI file is put into the data folder"
+
+# --- Run 1: JACK, the editor played with the mouse, quit on SIGINT ----------
 
 start_run 1
 if wait_for 10 app_ports_up; then
@@ -486,6 +682,63 @@ if wait_for 10 app_ports_up; then
 else
     fail "run 1: ports KV6:out_1/out_2 exist and reach system:playback_1/2"
     jlsp -c >"$out/jack-ports-run1.txt"
+fi
+
+# The panel as drawn, kept with the run's output.
+sleep 0.5
+screenshot run1-panel
+if convert "$out/run1-panel.png" "$work/panel.ppm" 2>>"$out/import.log"; then
+    eval "$(geometry "$(find_window KV6)")"
+    py_check panel "$work/panel.ppm" "$X" "$Y"
+else
+    fail "run 1: the panel's screenshot can be read"
+fi
+
+# The idle app with its editor open: what it costs while nothing plays.
+# Per mille of one core over 10 s, for the whole process and for its message
+# thread (whose id is the process id), where the editor's work runs.
+ticks_before="$(cpu_ticks "$app_pid")" message_before="$(cpu_ticks "$app_pid/task/$app_pid")"
+sleep 10
+ticks_after="$(cpu_ticks "$app_pid")" message_after="$(cpu_ticks "$app_pid/task/$app_pid")"
+per_mille() { echo $(( ($1) * 1000 / $(getconf CLK_TCK) / 10 )); }
+whole="$(per_mille "ticks_after - ticks_before")" message="$(per_mille "message_after - message_before")"
+info "idle CPU with the editor open over 10 s: $((whole / 10)).$((whole % 10)) % of one core, message thread $((message / 10)).$((message % 10)) %"
+
+# A white key of the on-screen keyboard, pressed near its far end for a loud
+# stroke, held, then released.
+start_recording "$out/key.wav" 3
+if wait_for 10 recording_reaches "$out/key.wav" 24000; then
+    to_editor 122 665
+    pressed="$(recorded_frames "$out/key.wav")"
+    x mousedown 1
+    sleep 0.4
+    released="$(recorded_frames "$out/key.wav")"
+    x mouseup 1
+    if finish_recording; then
+        py_check key "$out/key.wav" "$pressed" "$released"
+    else
+        fail "run 1: the key recording ends in time"
+    fi
+else
+    fail "run 1: the recorder takes the app's outputs for the key"
+fi
+
+# "LOOP" starts the demo; a second click stops it.
+start_recording "$out/loop.wav" 6
+if wait_for 10 recording_reaches "$out/loop.wav" 24000; then
+    to_editor 310 734
+    started="$(recorded_frames "$out/loop.wav")"
+    x click 1
+    sleep 3
+    stopped="$(recorded_frames "$out/loop.wav")"
+    x click 1
+    if finish_recording; then
+        py_check loop "$out/loop.wav" "$started" "$stopped"
+    else
+        fail "run 1: the loop recording ends in time"
+    fi
+else
+    fail "run 1: the recorder takes the app's outputs for the loop"
 fi
 
 # Record the outputs; the tone is requested only after 0.75 s of idle output
@@ -524,7 +777,7 @@ check_exit "run 1: SIGINT"
 cp "$settings" "$out/settings-run1.xml" 2>/dev/null
 py_check after-quit "$settings"
 
-# --- Run 2: the settings it wrote reopen JACK; a slider click is saved -------
+# --- Run 2: the settings reopen JACK; knobs and presets through the bar -----
 
 start_run 2
 if wait_for 10 app_ports_up; then
@@ -532,13 +785,28 @@ if wait_for 10 app_ports_up; then
 else
     fail "run 2: the saved device set-up reopens JACK"
 fi
-# The middle of the "Main FdBk" slider, the generic editor's second row.
-x mousemove --window "$(find_window KV6)" 200 86 click 1
+# The "Noise" knob turns up by 100 pixels of drag (0.4 of its range) and is
+# saved under a name typed without extension; then it turns further and is
+# saved again, and turns down before the first preset is picked.
+noise_knob=(470 361)
+drag_editor "${noise_knob[@]}" -100
+if save_through_dialog e2ekit && [ -f "$data/e2ekit.tvp" ]; then
+    pass "run 2: saving as \"e2ekit\" through the dialog writes e2ekit.tvp into the data folder"
+else
+    fail "run 2: saving as \"e2ekit\" through the dialog writes e2ekit.tvp into the data folder"
+fi
+drag_editor "${noise_knob[@]}" -50
+save_through_dialog e2ekit2 || fail "run 2: a second save through the dialog"
+drag_editor "${noise_knob[@]}" 100
+screenshot run2-before-pick
+pick_preset_entry 1 || fail "run 2: the preset list opens and takes a pick"
+sleep 0.5
 screenshot run2-main-window
 click_close_button
 check_exit "run 2: the close button"
 cp "$settings" "$out/settings-run2.xml" 2>/dev/null
-py_check saved "$settings" "$out/state-run2.bin" suspwr 0.01
+py_check saved "$settings" "$out/state-run2.bin" ns 0.0 e2ekit
+py_check preset-back "$settings" "$out/state-run2.bin" "$data/e2ekit.tvp" e2ekit
 
 # --- Run 3: a changed state block is restored and saved again ---------------
 

@@ -1,0 +1,89 @@
+// The editor's drawing costs: one full paint of the 884 x 780 editor, and one
+// tick of the panel's 60 ms timer with the repaint it asks for (the meter's
+// area, painted through every component above and below it, as the window
+// does).
+
+#include "editor/MainSection.h"
+#include "editor/NameDisplay.h"
+#include "editor/SliderKnob.h"
+#include "editor/TavrelinAudioProcessorEditor.h"
+#include "processor/TavrelinAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace tavrelin
+{
+namespace
+{
+
+struct EditorOnProcessor
+{
+    EditorOnProcessor()
+    {
+        TavrelinAudioProcessor::Options options;
+        options.dataFolder.baseFolder = [path = base.getFullPathName()] { return path; };
+        options.dataFolder.changeCurrentDirectory = false;
+        processor = std::make_unique<TavrelinAudioProcessor> (options);
+        editor = std::make_unique<TavrelinAudioProcessorEditor> (*processor, processor->parameters);
+    }
+
+    ~EditorOnProcessor()
+    {
+        editor.reset();
+        processor.reset();
+        base.deleteRecursively();
+    }
+
+    const juce::File base = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getNonexistentChildFile ("tavrelin-editor-bench", {}, false);
+    std::unique_ptr<TavrelinAudioProcessor> processor;
+    std::unique_ptr<TavrelinAudioProcessorEditor> editor;
+};
+
+void fullPaint (benchmark::State& state)
+{
+    EditorOnProcessor rig;
+    juce::Image image (juce::Image::ARGB, 884, 780, true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        rig.editor->paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (440, 390));
+    }
+}
+BENCHMARK (fullPaint)->Unit (benchmark::kMillisecond);
+
+void timerTickWithRepaint (benchmark::State& state)
+{
+    EditorOnProcessor rig;
+    auto& panel = rig.editor->getMainSection();
+    const auto meterArea = rig.editor->getLocalArea (&panel, panel.getLevelMeter()->getBounds());
+    juce::Image image (juce::Image::ARGB, 884, 780, true);
+    for (auto _ : state)
+    {
+        panel.timerCallback();
+        juce::Graphics g (image);
+        g.reduceClipRegion (meterArea);
+        rig.editor->paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (meterArea.getCentreX(), meterArea.getCentreY()));
+    }
+}
+BENCHMARK (timerTickWithRepaint)->Unit (benchmark::kMicrosecond);
+
+} // namespace
+} // namespace tavrelin
+
+// The framework's runtime lives inside main: its shutdown list is a static
+// made after any global, and would be gone before a global runtime ends.
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juceRuntime;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "engine/ParameterTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+
+namespace tavrelin
+{
+
+class TavrelinAudioProcessor;
+class MoravenLookAndFeel_V1;
+class SliderKnob;
+class NameDisplay;
+class ClickToggle;
+class MidiFilePlayer;
+
+// The embedded panel typeface.
+juce::Typeface::Ptr getPanelTypeface();
+
+// The instrument panel: one control per shown parameter in its titled frame,
+// the level meter, the line of engine figures, the on-screen keyboard and the
+// demo block. It also installs the look-and-feel that draws every window.
+class MainSection : public juce::Component,
+                    public juce::MidiKeyboardState::Listener,
+                    public juce::Timer
+{
+public:
+    MainSection (juce::AudioProcessorValueTreeState& apvts, TavrelinAudioProcessor& processor);
+    ~MainSection() override;
+
+    void paint (juce::Graphics& g) override;
+    void handleNoteOn (juce::MidiKeyboardState* source, int midiChannel, int midiNoteNumber, float velocity) override;
+    void handleNoteOff (juce::MidiKeyboardState* source, int midiChannel, int midiNoteNumber, float velocity) override;
+    void timerCallback() override;
+
+    // Sets the meter from one reading of the engine's level.
+    void showMeterLevel (float level);
+
+    // Read access for the editor's tests and benchmarks.
+    SliderKnob* getKnob (int index) const noexcept { return knobs[(size_t) index].get(); }
+    NameDisplay* getKnobName (int index) const noexcept { return knobNames[(size_t) index].get(); }
+    SliderKnob* getLevelMeter() const noexcept { return levelMeter.get(); }
+    SliderKnob* getSpeedKnob() const noexcept { return speedKnob.get(); }
+    NameDisplay* getSpeedName() const noexcept { return speedName.get(); }
+    ClickToggle* getLoopToggle() const noexcept { return loopToggle.get(); }
+    ClickToggle* getRimFilterToggle() const noexcept { return rimFilterToggle.get(); }
+    MidiFilePlayer* getDemoPlayer() const noexcept { return demoPlayer.get(); }
+    juce::MidiKeyboardComponent* getKeyboard() const noexcept { return keyboard.get(); }
+    juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
+    const juce::Label& getEngineStatsLabel() const noexcept { return engineStatsLabel; }
+    juce::Rectangle<int> getNoiseReleaseFrame() const noexcept { return noiseReleaseFrame; }
+    juce::Rectangle<int> getCompressorFrame() const noexcept { return compressorFrame; }
+    juce::Rectangle<int> getPictureBounds() const noexcept { return pictureBounds; }
+    MoravenLookAndFeel_V1& getPanelLookAndFeel() const noexcept { return *lookAndFeel; }
+
+private:
+    template <typename T>
+    using PerParameter = std::array<std::unique_ptr<T>, (size_t) kNumParameters>;
+
+    void createControls();
+    SliderKnob* createKnob (int index, juce::Rectangle<int> nameBounds, juce::Rectangle<int> knobBounds, bool withTextBox);
+    SliderKnob* createHorizontalSlider (int index, juce::Rectangle<int> nameBounds, juce::Rectangle<int> sliderBounds);
+    std::unique_ptr<ClickToggle> createToggle (int index, juce::Rectangle<int> bounds, const juce::String& text, bool showLetter);
+    void createGroup (juce::GroupComponent& group, const juce::String& title, juce::Rectangle<int> bounds);
+    void createLevelMeter();
+    void createKeyboard();
+    void createDemoBlock();
+
+    void updateRimFilterControls();
+    void onLoopToggleClicked();
+    void onSpeedChanged();
+
+    std::unique_ptr<MoravenLookAndFeel_V1> lookAndFeel;
+    juce::Typeface::Ptr panelTypeface;
+    juce::Font captionFont;
+    PerParameter<SliderKnob> knobs;
+    PerParameter<NameDisplay> knobNames;
+    juce::AudioProcessorValueTreeState& apvts;
+    PerParameter<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
+    PerParameter<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachments;
+    juce::GroupComponent dampingGroup, malletGroup, equalizerGroup, meshGroup, resonatorsGroup, demoGroup, macrosGroup;
+    const int panelWidth = 874;
+    std::unique_ptr<SliderKnob> levelMeter, speedKnob;
+    std::unique_ptr<NameDisplay> speedName;
+    std::unique_ptr<ClickToggle> phaseInvToggle, middleNodeToggle, fdnToggle, rimFilterToggle;
+    juce::Label engineStatsLabel;
+    juce::Rectangle<int> noiseReleaseFrame, compressorFrame, pictureBounds;
+    TavrelinAudioProcessor* processor;
+    juce::MidiKeyboardState keyboardState;
+    std::unique_ptr<juce::MidiKeyboardComponent> keyboard;
+    std::unique_ptr<MidiFilePlayer> demoPlayer;
+    std::unique_ptr<ClickToggle> loopToggle;
+    const int largeKnobSize = 122, tallSliderHeight = 78, knobSize = 60, narrowWidth = 54;
+    int textBoxHeight = 26;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainSection)
+};
+
+} // namespace tavrelin

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace tavrelin
+{
+
+class TavrelinAudioProcessor;
+
+// The preset bar: the name of the preset last loaded or saved, the preset
+// files of the data folder, "load" and "save" with their file dialogs, and
+// the version line.
+class TopSection : public juce::Component
+{
+public:
+    explicit TopSection (TavrelinAudioProcessor& processor);
+    ~TopSection() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // Shows "preset file not loaded" or "preset file not saved"; the app's
+    // shows an asynchronous message box.
+    std::function<void (const juce::String& message)> showFailure;
+
+    // Asks whether an existing file may be replaced and answers through the
+    // callback; the app's asks with an alert box, as the save dialog does.
+    std::function<void (const juce::File& existing, std::function<void (bool replace)> answer)> confirmOverwrite;
+
+    // Where the two dialogs continue; an empty file means the user cancelled.
+    void finishLoad (const juce::File& chosen);
+    void finishSave (const juce::File& chosen);
+
+    // The entry text, and the preset name, of a preset file: its name after
+    // the last separator, without the last extension unless the name starts
+    // with that dot.
+    static juce::String presetNameFromPath (const juce::String& fullPath);
+    static juce::String buildVersionText();
+
+    juce::ComboBox& getPresetList() const noexcept { return *presetList; }
+    const juce::Array<juce::File>& getPresetPaths() const noexcept { return presetPaths; }
+    int getSelectedPresetId() const noexcept { return selectedPresetId; }
+    juce::Label& getPresetNameLabel() const noexcept { return *presetNameLabel; }
+    juce::Label& getVersionLabel() const noexcept { return *versionLabel; }
+    juce::TextButton& getSaveButton() const noexcept { return *saveButton; }
+    juce::TextButton& getLoadButton() const noexcept { return *loadButton; }
+
+private:
+    void loadSelectedPreset();
+    void choosePresetToLoad();
+    void choosePresetToSave();
+    void rebuildPresetList();
+    void refreshPresetName();
+    void savePreset (const juce::File& file);
+
+    std::unique_ptr<juce::TextButton> saveButton;
+    std::unique_ptr<juce::TextButton> loadButton;
+    std::unique_ptr<juce::Label> presetNameLabel;
+    std::unique_ptr<juce::Label> lastLoadedLabel;
+    std::unique_ptr<juce::Label> filesLabel;
+    std::unique_ptr<juce::ComboBox> presetList;
+    juce::Array<juce::File> presetPaths;
+    int selectedPresetId = -1;
+    std::unique_ptr<juce::Label> versionLabel;
+    TavrelinAudioProcessor& processor;
+    // The open dialog; it must live until its callback has run.
+    std::unique_ptr<juce::FileChooser> chooser;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopSection)
+};
+
+} // namespace tavrelin

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "editor/MainSection.h"
+#include "editor/TavrelinAudioProcessorEditor.h"
+#include "editor/TopSection.h"
+#include "processor/TavrelinAudioProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+#include <ostream>
+
+namespace juce
+{
+// The message loop's single step; the app's own loop is not run in tests.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+
+inline void PrintTo (const String& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo (const StringArray& texts, std::ostream* out) { PrintTo (texts.joinIntoString ("|"), out); }
+} // namespace juce
+
+namespace tavrelin::testing
+{
+
+// Delivers every message already posted (asynchronous notifications,
+// attachment updates), and those they post in turn.
+inline void deliverPendingMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+// A processor in a data folder of its own, which is the current directory
+// while the rig lives, with the editor on it.
+class EditorRig
+{
+public:
+    EditorRig()
+    {
+        TavrelinAudioProcessor::Options options;
+        options.dataFolder.baseFolder = [path = base.getFullPathName()] { return path; };
+        options.dataFolder.changeCurrentDirectory = true;
+        processor = std::make_unique<TavrelinAudioProcessor> (std::move (options));
+        dataFolder = juce::File::getCurrentWorkingDirectory();
+    }
+
+    ~EditorRig()
+    {
+        editor.reset();
+        processor.reset();
+        previousDirectory.setAsCurrentWorkingDirectory();
+        base.deleteRecursively();
+    }
+
+    TavrelinAudioProcessorEditor& openEditor()
+    {
+        editor = std::make_unique<TavrelinAudioProcessorEditor> (*processor, processor->parameters);
+        return *editor;
+    }
+
+    MainSection& panel() { return editor->getMainSection(); }
+    TopSection& bar() { return editor->getTopSection(); }
+
+    juce::RangedAudioParameter& parameter (const char* id) { return *processor->parameters.getParameter (id); }
+    float value (const char* id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
+    void set (const char* id, float plainValue)
+    {
+        auto& p = parameter (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
+    }
+
+    juce::File previousDirectory = juce::File::getCurrentWorkingDirectory();
+    juce::File base = juce::File::createTempFile ("kv6-editor");
+    juce::File dataFolder;
+    std::unique_ptr<TavrelinAudioProcessor> processor;
+    std::unique_ptr<TavrelinAudioProcessorEditor> editor;
+};
+
+} // namespace tavrelin::testing
