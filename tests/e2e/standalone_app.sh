@@ -242,6 +242,35 @@ pick_preset_entry() {
     wait_for 3 no_window menu
 }
 
+# A preset file that does not load, picked from the preset bar's list, brings
+# up the message box "preset file not loaded" (the platform's message box is
+# the look-and-feel's alert window here); it is kept as a screenshot and closed
+# with its "OK" button, and the app goes on.
+preset_not_loaded_round() {
+    local run="$1" box WIDTH=0 HEIGHT=0
+    if ! pick_preset_entry 1 || ! wait_for 5 has_window message; then
+        fail "run $run: a preset file that does not load brings up \"preset file not loaded\""
+        return
+    fi
+    pass "run $run: a preset file that does not load brings up \"preset file not loaded\""
+    settled_screenshot "run$run-preset-not-loaded"
+    # "OK" is centred; its top is at 0.95 of the box's height before the box
+    # grew by 50, and it is 40 pixels high.
+    box="$(find_window message)"
+    eval "$(geometry "$box")"
+    x mousemove --window "$box" $((WIDTH / 2)) $(( (HEIGHT - 50) * 95 / 100 + 20 )) click 1
+    if wait_for 5 no_window message; then
+        pass "run $run: the message box's \"OK\" button closes it"
+    else
+        fail "run $run: the message box's \"OK\" button closes it"
+    fi
+    if alive "$app_pid"; then
+        pass "run $run: the app stays up after the failed load"
+    else
+        fail "run $run: the app stays up after the failed load"
+    fi
+}
+
 # CPU seconds the process has used, in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
@@ -811,6 +840,8 @@ py_check preset-back "$settings" "$out/state-run2.bin" "$data/e2ekit.tvp" e2ekit
 # --- Run 3: a changed state block is restored and saved again ---------------
 
 if [ -s "$out/state-run2.bin" ] && python3 "$work/check.py" modify "$settings" output 0.25 "round trip kit"; then
+    # Listed first, before the saved kit; the list is built with the editor.
+    printf 'not a preset' >"$data/broken.tvp"
     start_run 3
     if wait_for 10 app_ports_up; then
         pass "run 3: the restored app runs on JACK"
@@ -818,6 +849,7 @@ if [ -s "$out/state-run2.bin" ] && python3 "$work/check.py" modify "$settings" o
         fail "run 3: the restored app runs on JACK"
     fi
     settings_dialog_round 3
+    preset_not_loaded_round 3
     click_close_button
     check_exit "run 3: the close button"
     cp "$settings" "$out/settings-run3.xml" 2>/dev/null
