@@ -1,5 +1,6 @@
 #include "PathShadow.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -73,6 +74,50 @@ void blurSingleChannel (juce::Image& image, int radius)
         for (int x = 0; x < width; ++x)
             bitmap.data[y * stride + x] = (std::uint8_t) rows[(size_t) (y * width + x)];
 }
+// A full repaint draws every knob again with its pointer where it was: the
+// blurred shadows of recent paints are kept, keyed by all that shapes them.
+// Painting runs on the message thread; the cache is per thread all the same.
+struct CachedShadow
+{
+    juce::Path path;
+    juce::Rectangle<int> area;
+    juce::Point<int> offset;
+    int radius;
+    juce::Image image;
+};
+
+constexpr size_t kCachedShadows = 128;
+
+juce::Image blurredShadow (const juce::Path& path, juce::Rectangle<int> area, const juce::DropShadow& shadow)
+{
+    thread_local std::vector<CachedShadow> recent; // the most recent last
+
+    for (auto it = recent.begin(); it != recent.end(); ++it)
+    {
+        if (it->area == area && it->offset == shadow.offset && it->radius == shadow.radius && it->path == path)
+        {
+            auto image = it->image;
+            if (it + 1 != recent.end())
+                std::rotate (it, it + 1, recent.end());
+            return image;
+        }
+    }
+
+    juce::Image rendered (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
+    {
+        juce::Graphics g2 (rendered);
+        g2.setColour (juce::Colours::white);
+        g2.fillPath (path, juce::AffineTransform::translation ((float) (shadow.offset.x - area.getX()),
+                                                               (float) (shadow.offset.y - area.getY())));
+    }
+
+    blurSingleChannel (rendered, shadow.radius);
+
+    if (recent.size() == kCachedShadows)
+        recent.erase (recent.begin());
+    recent.push_back ({ path, area, shadow.offset, shadow.radius, rendered });
+    return rendered;
+}
 } // namespace
 
 void drawPathShadow (juce::Graphics& g, const juce::Path& path, const juce::DropShadow& shadow)
@@ -85,18 +130,9 @@ void drawPathShadow (juce::Graphics& g, const juce::Path& path, const juce::Drop
     if (area.getWidth() <= 2 || area.getHeight() <= 2)
         return;
 
-    juce::Image rendered (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
-    {
-        juce::Graphics g2 (rendered);
-        g2.setColour (juce::Colours::white);
-        g2.fillPath (path, juce::AffineTransform::translation ((float) (shadow.offset.x - area.getX()),
-                                                               (float) (shadow.offset.y - area.getY())));
-    }
-
-    blurSingleChannel (rendered, shadow.radius);
-
+    const auto image = blurredShadow (path, area, shadow);
     g.setColour (shadow.colour);
-    g.drawImageAt (rendered, area.getX(), area.getY(), true);
+    g.drawImageAt (image, area.getX(), area.getY(), true);
 }
 
 } // namespace tavrelin
