@@ -68,8 +68,9 @@ MainSection::~MainSection()
         knob.reset();
 }
 
-SliderKnob* MainSection::createKnob (int index, juce::Rectangle<int> nameBounds, juce::Rectangle<int> knobBounds, bool withTextBox)
+SliderKnob* MainSection::createKnob (ParameterIndex parameter, juce::Rectangle<int> nameBounds, juce::Rectangle<int> knobBounds, bool withTextBox)
 {
+    const int index = toIndex (parameter);
     const auto& record = kParameterTable[index];
     const auto i = (size_t) index;
 
@@ -89,19 +90,29 @@ SliderKnob* MainSection::createKnob (int index, juce::Rectangle<int> nameBounds,
     knob.setTextBoxStyle (withTextBox ? juce::Slider::TextBoxBelow : juce::Slider::NoTextBox, true, largeKnobSize, textBoxHeight);
     knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
 
-    switch (index)
+    switch (parameter)
     {
-        case 35: case 37: case 42: case 43: case 44:
+        case ParameterIndex::ntonrndmute:
+        case ParameterIndex::ntonrnd:
+        case ParameterIndex::KTt1:
+        case ParameterIndex::KTdamp:
+        case ParameterIndex::KThit:
             knob.setTextValueSuffix (" %");
             break;
-        case 13: case 14: case 15: case 16: case 30:
+        case ParameterIndex::hitsize:
+        case ParameterIndex::hithard:
+        case ParameterIndex::hittone:
+        case ParameterIndex::hitreso:
+        case ParameterIndex::output:
             knob.setSliderStyle (juce::Slider::LinearVertical);
             knob.setColour (juce::Slider::backgroundColourId, juce::Colour (0xff000000));
             break;
-        case 1:
+        case ParameterIndex::suspwr:
             knob.setColour (juce::Slider::backgroundColourId, juce::Colour (0xaaff1111));
             break;
-        case 0: case 2: case 32:
+        case ParameterIndex::t1:
+        case ParameterIndex::t2:
+        case ParameterIndex::finetune:
             knob.setColour (juce::Slider::backgroundColourId, juce::Colour (0xff44ff44));
             break;
         default:
@@ -114,8 +125,9 @@ SliderKnob* MainSection::createKnob (int index, juce::Rectangle<int> nameBounds,
     return &knob;
 }
 
-SliderKnob* MainSection::createHorizontalSlider (int index, juce::Rectangle<int> nameBounds, juce::Rectangle<int> sliderBounds)
+SliderKnob* MainSection::createHorizontalSlider (ParameterIndex parameter, juce::Rectangle<int> nameBounds, juce::Rectangle<int> sliderBounds)
 {
+    const int index = toIndex (parameter);
     const auto& record = kParameterTable[index];
     const auto i = (size_t) index;
 
@@ -143,8 +155,9 @@ SliderKnob* MainSection::createHorizontalSlider (int index, juce::Rectangle<int>
     return &slider;
 }
 
-std::unique_ptr<ClickToggle> MainSection::createToggle (int index, juce::Rectangle<int> bounds, const juce::String& text, bool showLetter)
+std::unique_ptr<ClickToggle> MainSection::createToggle (ParameterIndex parameter, juce::Rectangle<int> bounds, const juce::String& text, bool showLetter)
 {
+    const int index = toIndex (parameter);
     const auto& record = kParameterTable[index];
     auto toggle = std::make_unique<ClickToggle>();
     toggle->setBounds (bounds);
@@ -228,7 +241,7 @@ void MainSection::createDemoBlock()
 
 void MainSection::updateRimFilterControls()
 {
-    auto* parameter = apvts.getParameter (kParameterTable[9].paramID);
+    auto* parameter = apvts.getParameter (kParameterTable[at (ParameterIndex::rimhs)].paramID);
     const bool highShelf = parameter != nullptr && parameter->getValue() > 0.0f;
 
     if (rimFilterToggle != nullptr)
@@ -236,9 +249,9 @@ void MainSection::updateRimFilterControls()
 
     // Runs once before the "dB HS" knob exists; the panel runs it again after.
     const float alpha = highShelf ? 1.0f : 0.5f;
-    if (auto* knob = knobs[11].get())
+    if (auto* knob = knobs[at (ParameterIndex::hs1dB)].get())
         knob->setAlpha (alpha);
-    if (auto* name = knobNames[11].get())
+    if (auto* name = knobNames[at (ParameterIndex::hs1dB)].get())
         name->setAlpha (alpha);
 }
 

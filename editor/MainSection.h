@@ -63,9 +63,12 @@ private:
     using PerParameter = std::array<std::unique_ptr<T>, (size_t) kNumParameters>;
 
     void createControls();
-    SliderKnob* createKnob (int index, juce::Rectangle<int> nameBounds, juce::Rectangle<int> knobBounds, bool withTextBox);
-    SliderKnob* createHorizontalSlider (int index, juce::Rectangle<int> nameBounds, juce::Rectangle<int> sliderBounds);
-    std::unique_ptr<ClickToggle> createToggle (int index, juce::Rectangle<int> bounds, const juce::String& text, bool showLetter);
+    // A parameter's slot in the per-record arrays below.
+    static constexpr size_t at (ParameterIndex parameter) noexcept { return (size_t) toIndex (parameter); }
+
+    SliderKnob* createKnob (ParameterIndex parameter, juce::Rectangle<int> nameBounds, juce::Rectangle<int> knobBounds, bool withTextBox);
+    SliderKnob* createHorizontalSlider (ParameterIndex parameter, juce::Rectangle<int> nameBounds, juce::Rectangle<int> sliderBounds);
+    std::unique_ptr<ClickToggle> createToggle (ParameterIndex parameter, juce::Rectangle<int> bounds, const juce::String& text, bool showLetter);
     void createGroup (juce::GroupComponent& group, const juce::String& title, juce::Rectangle<int> bounds);
     void createLevelMeter();
     void createKeyboard();

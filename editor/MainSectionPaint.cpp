@@ -18,7 +18,7 @@ const juce::Colour helpTextColour { 0xff98fb98 };
 
 void MainSection::paint (juce::Graphics& g)
 {
-    if (auto* baseTuner = knobs[0].get())
+    if (auto* baseTuner = knobs[at (ParameterIndex::t1)].get())
     {
         const int right = baseTuner->getRight();
         const int bottom = baseTuner->getBottom();
@@ -43,7 +43,7 @@ void MainSection::paint (juce::Graphics& g)
                            juce::RectanglePlacement::onlyReduceInSize, false);
     }
 
-    if (auto* size = knobs[13].get())
+    if (auto* size = knobs[at (ParameterIndex::hitsize)].get())
     {
         g.setColour (helpTextColour);
         g.setFont (14.0f);
