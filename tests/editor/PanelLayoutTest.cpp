@@ -20,7 +20,7 @@ enum Style { rotary, vertical, horizontal };
 
 struct KnobRow
 {
-    int index;
+    ParameterIndex parameter;
     const char* caption;
     Rect captionBounds;
     Rect controlBounds; // with the text box
@@ -32,43 +32,43 @@ struct KnobRow
 
 // Every knob and slider of the panel, in the order they are made.
 const KnobRow knobRows[] = {
-    { 0, "Base Tuner", { 22, 8, 122, 26 }, { 22, 34, 122, 148 }, 26, rotary, 0xff44ff44, false },
-    { 2, "Ratio MN", { 162, 8, 60, 26 }, { 162, 34, 60, 86 }, 26, rotary, 0xff44ff44, false },
-    { 6, "Ratios Set", { 312, 34, 52, 12 }, { 312, 46, 52, 78 }, 26, rotary, 0, false },
-    { 7, "Var Ratios", { 374, 34, 52, 12 }, { 374, 46, 52, 78 }, 26, rotary, 0, false },
-    { 10, "LP", { 0, 0, 0, 0 }, { 22, 236, 46, 110 }, 26, vertical, 0xff000000, false },
-    { 11, "dB HS", { 68, 210, 46, 26 }, { 68, 236, 46, 110 }, 26, vertical, 0, false },
-    { 12, "Main HP", { 119, 210, 46, 26 }, { 119, 236, 46, 110 }, 26, vertical, 0xff000000, false },
-    { 1, "Main FdBk", { 161, 210, 54, 26 }, { 165, 236, 46, 110 }, 26, vertical, 0xaaff1111, false },
-    { 13, "Size", { 237, 210, 46, 26 }, { 237, 236, 46, 84 }, 0, vertical, 0xff000000, false },
-    { 14, "Hard", { 284, 210, 46, 26 }, { 284, 236, 46, 84 }, 0, vertical, 0xff000000, false },
-    { 15, "Tone", { 331, 210, 46, 26 }, { 331, 236, 46, 84 }, 0, vertical, 0xff000000, false },
-    { 16, "Centre", { 378, 210, 46, 26 }, { 378, 236, 46, 84 }, 0, vertical, 0xff000000, false },
-    { 17, "Noise", { 440, 210, 60, 26 }, { 440, 236, 60, 86 }, 26, rotary, 0, false },
-    { 21, "Env R", { 504, 210, 60, 26 }, { 504, 236, 60, 60 }, 0, rotary, 0, false },
-    { 18, "Mallet Filter", { 584, 210, 60, 26 }, { 584, 236, 60, 60 }, 0, rotary, 0xffffff00, false },
-    { 36, "Hit Place", { 656, 210, 60, 26 }, { 656, 236, 60, 60 }, 0, rotary, 0xff44ffaa, false },
-    { 37, "Rand Hit", { 728, 210, 60, 26 }, { 728, 236, 60, 86 }, 26, rotary, 0xff000000, true },
-    { 22, "HS-Hz", { 22, 383, 60, 26 }, { 22, 409, 60, 86 }, 26, rotary, 0, false },
-    { 23, "HS-Gain", { 100, 383, 60, 26 }, { 100, 409, 60, 60 }, 0, rotary, 0, false },
-    { 24, "Wet Gain", { 172, 383, 44, 26 }, { 172, 409, 44, 44 }, 0, rotary, 0, false },
-    { 25, "Size", { 226, 383, 44, 26 }, { 226, 409, 44, 44 }, 0, rotary, 0, false },
-    { 26, "Bright", { 280, 383, 44, 26 }, { 280, 409, 44, 44 }, 0, rotary, 0, false },
-    { 28, "Dry Trig", { 215, 455, 114, 16 }, { 215, 471, 114, 18 }, 0, horizontal, 0, false },
-    { 29, "HP-24", { 345, 383, 60, 26 }, { 345, 409, 60, 60 }, 0, rotary, 0, false },
-    { 30, "Level", { 398, 383, 62, 26 }, { 410, 409, 38, 78 }, 0, vertical, 0xff000000, false },
-    { 31, "Self-mod", { 489, 383, 60, 16 }, { 489, 399, 60, 76 }, 16, rotary, 0xff44ff44, false },
-    { 32, "Fine Tune", { 561, 383, 60, 16 }, { 561, 399, 60, 76 }, 16, rotary, 0xff44ff44, false },
-    { 33, "Smoothing", { 633, 383, 60, 16 }, { 633, 399, 60, 60 }, 0, rotary, 0xff44ff44, false },
-    { 34, "Auto Bend", { 705, 383, 60, 16 }, { 705, 399, 60, 60 }, 0, rotary, 0xff44ff44, false },
-    { 35, "Rand Mute", { 777, 383, 60, 16 }, { 777, 399, 60, 76 }, 16, rotary, 0xffaa0000, true },
-    { 42, "KT Tuner", { 22, 579, 60, 26 }, { 22, 595, 60, 76 }, 16, rotary, 0, true },
-    { 43, "KT Damp", { 108, 579, 60, 26 }, { 108, 595, 60, 76 }, 16, rotary, 0, true },
-    { 44, "KT Exciter", { 194, 579, 60, 26 }, { 194, 595, 60, 76 }, 16, rotary, 0, true },
-    { 38, "Makeup Gain", { 489, 528, 62, 16 }, { 489, 544, 62, 78 }, 16, rotary, 0, false },
-    { 39, "Comp Ratio", { 569, 528, 62, 16 }, { 569, 544, 62, 78 }, 16, rotary, 0, false },
-    { 40, "Comp Threshold", { 649, 528, 62, 16 }, { 649, 544, 62, 78 }, 16, rotary, 0, false },
-    { 41, "Diffuser", { 769, 528, 62, 16 }, { 769, 544, 62, 62 }, 0, rotary, 0, false },
+    { ParameterIndex::t1, "Base Tuner", { 22, 8, 122, 26 }, { 22, 34, 122, 148 }, 26, rotary, 0xff44ff44, false },
+    { ParameterIndex::t2, "Ratio MN", { 162, 8, 60, 26 }, { 162, 34, 60, 86 }, 26, rotary, 0xff44ff44, false },
+    { ParameterIndex::ratios2modes, "Ratios Set", { 312, 34, 52, 12 }, { 312, 46, 52, 78 }, 26, rotary, 0, false },
+    { ParameterIndex::rndratios, "Var Ratios", { 374, 34, 52, 12 }, { 374, 46, 52, 78 }, 26, rotary, 0, false },
+    { ParameterIndex::lp1hz, "LP", { 0, 0, 0, 0 }, { 22, 236, 46, 110 }, 26, vertical, 0xff000000, false },
+    { ParameterIndex::hs1dB, "dB HS", { 68, 210, 46, 26 }, { 68, 236, 46, 110 }, 26, vertical, 0, false },
+    { ParameterIndex::hp1Hz, "Main HP", { 119, 210, 46, 26 }, { 119, 236, 46, 110 }, 26, vertical, 0xff000000, false },
+    { ParameterIndex::suspwr, "Main FdBk", { 161, 210, 54, 26 }, { 165, 236, 46, 110 }, 26, vertical, 0xaaff1111, false },
+    { ParameterIndex::hitsize, "Size", { 237, 210, 46, 26 }, { 237, 236, 46, 84 }, 0, vertical, 0xff000000, false },
+    { ParameterIndex::hithard, "Hard", { 284, 210, 46, 26 }, { 284, 236, 46, 84 }, 0, vertical, 0xff000000, false },
+    { ParameterIndex::hittone, "Tone", { 331, 210, 46, 26 }, { 331, 236, 46, 84 }, 0, vertical, 0xff000000, false },
+    { ParameterIndex::hitreso, "Centre", { 378, 210, 46, 26 }, { 378, 236, 46, 84 }, 0, vertical, 0xff000000, false },
+    { ParameterIndex::ns, "Noise", { 440, 210, 60, 26 }, { 440, 236, 60, 86 }, 26, rotary, 0, false },
+    { ParameterIndex::rls, "Env R", { 504, 210, 60, 26 }, { 504, 236, 60, 60 }, 0, rotary, 0, false },
+    { ParameterIndex::noiselp, "Mallet Filter", { 584, 210, 60, 26 }, { 584, 236, 60, 60 }, 0, rotary, 0xffffff00, false },
+    { ParameterIndex::pos, "Hit Place", { 656, 210, 60, 26 }, { 656, 236, 60, 60 }, 0, rotary, 0xff44ffaa, false },
+    { ParameterIndex::ntonrnd, "Rand Hit", { 728, 210, 60, 26 }, { 728, 236, 60, 86 }, 26, rotary, 0xff000000, true },
+    { ParameterIndex::lp2hz, "HS-Hz", { 22, 383, 60, 26 }, { 22, 409, 60, 86 }, 26, rotary, 0, false },
+    { ParameterIndex::high, "HS-Gain", { 100, 383, 60, 26 }, { 100, 409, 60, 60 }, 0, rotary, 0, false },
+    { ParameterIndex::room, "Wet Gain", { 172, 383, 44, 26 }, { 172, 409, 44, 44 }, 0, rotary, 0, false },
+    { ParameterIndex::size, "Size", { 226, 383, 44, 26 }, { 226, 409, 44, 44 }, 0, rotary, 0, false },
+    { ParameterIndex::roomfilt, "Bright", { 280, 383, 44, 26 }, { 280, 409, 44, 44 }, 0, rotary, 0, false },
+    { ParameterIndex::drytrig, "Dry Trig", { 215, 455, 114, 16 }, { 215, 471, 114, 18 }, 0, horizontal, 0, false },
+    { ParameterIndex::hp2hz, "HP-24", { 345, 383, 60, 26 }, { 345, 409, 60, 60 }, 0, rotary, 0, false },
+    { ParameterIndex::output, "Level", { 398, 383, 62, 26 }, { 410, 409, 38, 78 }, 0, vertical, 0xff000000, false },
+    { ParameterIndex::chaos, "Self-mod", { 489, 383, 60, 16 }, { 489, 399, 60, 76 }, 16, rotary, 0xff44ff44, false },
+    { ParameterIndex::finetune, "Fine Tune", { 561, 383, 60, 16 }, { 561, 399, 60, 76 }, 16, rotary, 0xff44ff44, false },
+    { ParameterIndex::glide, "Smoothing", { 633, 383, 60, 16 }, { 633, 399, 60, 60 }, 0, rotary, 0xff44ff44, false },
+    { ParameterIndex::bend, "Auto Bend", { 705, 383, 60, 16 }, { 705, 399, 60, 60 }, 0, rotary, 0xff44ff44, false },
+    { ParameterIndex::ntonrndmute, "Rand Mute", { 777, 383, 60, 16 }, { 777, 399, 60, 76 }, 16, rotary, 0xffaa0000, true },
+    { ParameterIndex::KTt1, "KT Tuner", { 22, 579, 60, 26 }, { 22, 595, 60, 76 }, 16, rotary, 0, true },
+    { ParameterIndex::KTdamp, "KT Damp", { 108, 579, 60, 26 }, { 108, 595, 60, 76 }, 16, rotary, 0, true },
+    { ParameterIndex::KThit, "KT Exciter", { 194, 579, 60, 26 }, { 194, 595, 60, 76 }, 16, rotary, 0, true },
+    { ParameterIndex::compmixgain, "Makeup Gain", { 489, 528, 62, 16 }, { 489, 544, 62, 78 }, 16, rotary, 0, false },
+    { ParameterIndex::compmixratio, "Comp Ratio", { 569, 528, 62, 16 }, { 569, 544, 62, 78 }, 16, rotary, 0, false },
+    { ParameterIndex::compmixamount, "Comp Threshold", { 649, 528, 62, 16 }, { 649, 544, 62, 78 }, 16, rotary, 0, false },
+    { ParameterIndex::convowet, "Diffuser", { 769, 528, 62, 16 }, { 769, 544, 62, 62 }, 0, rotary, 0, false },
 };
 
 juce::Slider::SliderStyle sliderStyleOf (Style style)
@@ -127,9 +127,9 @@ TEST_F (PanelTest, EveryKnobAndSliderFollowsTheLayout)
     for (const auto& row : knobRows)
     {
         SCOPED_TRACE (row.caption);
-        const auto& record = kParameterTable[row.index];
-        auto* knob = panel.getKnob (row.index);
-        auto* caption = panel.getKnobName (row.index);
+        const auto& record = kParameterTable[toIndex (row.parameter)];
+        auto* knob = panel.getKnob (toIndex (row.parameter));
+        auto* caption = panel.getKnobName (toIndex (row.parameter));
         ASSERT_NE (nullptr, knob);
         ASSERT_NE (nullptr, caption);
 
@@ -169,8 +169,10 @@ TEST_F (PanelTest, TogglesAndParametersWithoutControls)
 {
     auto& panel = rig.openEditor().getMainSection();
 
-    for (int index : { 3, 5, 19, 20, 4, 8, 9, 27 })
+    for (const auto parameter : { ParameterIndex::sjvalue, ParameterIndex::ap1filter, ParameterIndex::arenv, ParameterIndex::atk,
+                                  ParameterIndex::midnode, ParameterIndex::rflct, ParameterIndex::rimhs, ParameterIndex::revmode })
     {
+        const int index = toIndex (parameter);
         EXPECT_EQ (nullptr, panel.getKnob (index)) << index;
         EXPECT_EQ (nullptr, panel.getKnobName (index)) << index;
     }
@@ -289,8 +291,8 @@ TEST_F (PanelTest, RimFilterToggleFollowsItsParameterFromAnywhere)
     {
         auto& panel = rig.panel();
         EXPECT_EQ (juce::String (highShelf ? "HS" : "LP"), panel.getRimFilterToggle()->getButtonText());
-        EXPECT_NEAR (highShelf ? 1.0f : 0.5f, panel.getKnob (11)->getAlpha(), 0.005);
-        EXPECT_NEAR (highShelf ? 1.0f : 0.5f, panel.getKnobName (11)->getAlpha(), 0.005);
+        EXPECT_NEAR (highShelf ? 1.0f : 0.5f, panel.getKnob (toIndex (ParameterIndex::hs1dB))->getAlpha(), 0.005);
+        EXPECT_NEAR (highShelf ? 1.0f : 0.5f, panel.getKnobName (toIndex (ParameterIndex::hs1dB))->getAlpha(), 0.005);
     };
     expectShelf (false);
 
@@ -317,8 +319,8 @@ TEST_F (PanelTest, DoubleClickAndAltClickReturnToTheDefault)
     for (const auto& row : knobRows)
     {
         SCOPED_TRACE (row.caption);
-        const auto& record = kParameterTable[row.index];
-        auto* knob = panel.getKnob (row.index);
+        const auto& record = kParameterTable[toIndex (row.parameter)];
+        auto* knob = panel.getKnob (toIndex (row.parameter));
         const float away = record.defaultValue == record.maxValue ? (float) record.minValue : (float) record.maxValue;
 
         rig.set (record.paramID, away);
