@@ -73,6 +73,40 @@ BENCHMARK (processBlock)
     ->Args ({ 512, 25 })
     ->Unit (benchmark::kMicrosecond);
 
+// The idle instrument as the stand-alone app runs it on a 48 kHz device with
+// 256-frame periods: the state a fresh app restores (every default, the room
+// network as "Rev Type", "Diffuser" at 0.25), no note at all. Blocks of
+// silence still run the room network's sample step (unless it rests), the
+// mesh and the "Diffuser" convolution; this is what the app costs while
+// nothing plays.
+void idleBlock (benchmark::State& state)
+{
+    constexpr int blockSize = 256;
+    const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("tavrelin-processor-bench", {}, false);
+    TavrelinAudioProcessor::Options options;
+    options.dataFolder.baseFolder = [path = base.getFullPathName()] { return path; };
+    options.dataFolder.changeCurrentDirectory = false;
+
+    auto processor = std::make_unique<TavrelinAudioProcessor> (options);
+    processor->prepareToPlay (kRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        processor->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["x_realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / kRate,
+                                                       benchmark::Counter::kIsRate);
+    processor.reset();
+    base.deleteRecursively();
+}
+
+BENCHMARK (idleBlock)->Unit (benchmark::kMicrosecond);
+
 // The "Diffuser" convolution alone, set up as the processor sets it up, on a
 // block of noise: the share of the block's cost that is the framework's.
 void diffuserConvolution (benchmark::State& state)

@@ -82,6 +82,11 @@ void MainSection::showMeterLevel (float reading)
     // A level that is not a number would fill the whole bar: show it as silence.
     const double level = std::isfinite (reading) ? (double) reading : 0.0;
 
+    // Most ticks of a silent or steady instrument show what is already on
+    // screen; only a change of value or colour is worth a repaint.
+    const double shownValue = levelMeter->getValue();
+    const juce::Colour shownBar = levelMeter->findColour (juce::Slider::trackColourId);
+
     levelMeter->setValue (level * level * level, juce::dontSendNotification);
 
     // The bands are edged in the engine's own single precision, so a reading
@@ -91,7 +96,8 @@ void MainSection::showMeterLevel (float reading)
                            : bandLevel >= 0.21f ? juce::Colour (0xbbffff05)
                                                 : juce::Colour (0xbb11bb05);
     levelMeter->setColour (juce::Slider::trackColourId, bar);
-    levelMeter->repaint();
+    if (levelMeter->getValue() != shownValue || bar != shownBar)
+        levelMeter->repaint();
 }
 
 void MainSection::handleNoteOn (juce::MidiKeyboardState*, int, int midiNoteNumber, float velocity)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <new>
 
@@ -271,6 +272,7 @@ RoomFdn* createRoomFdn (int capacity)
     }
     for (int i = 0; i < kRoomLines; ++i)
         room->lineRandom[i] = 2.0 * randomFraction() - 1.0;
+    room->silentWrites = room->lines.capacity;
     return room;
 }
 
@@ -335,8 +337,56 @@ void updateRoomModes (RoomFdn* room) noexcept
     }
 }
 
+namespace
+{
+// The bits of the values OR-ed together: 0 when every value is +0.
+std::uint64_t orOfBits (const double* values, int count) noexcept
+{
+    std::uint64_t bits = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        std::uint64_t b;
+        std::memcpy (&b, values + i, sizeof b);
+        bits |= b;
+    }
+    return bits;
+}
+
+// The sample of a network at rest fed a zero, bit for bit: the mix of +0
+// outputs plus a zero of either sign is +0 on every line; +0 read back
+// through the allpasses (coefficients within ±1), the fade (weights in
+// [0, 1]), the dampers (input gain at least 0, feedback at most 0) and the
+// decay gains (at least 0, finite) stays +0 in every state and output. The
+// lines already hold +0 where it would be written, so only the write
+// position, the crossfade phase and the taps move on.
+void advanceAtRest (FdnDelayLines& lines) noexcept
+{
+    if (lines.fadeCounter == 0)
+        restartIncomingTap (lines);
+    lines.writeIndex = lines.writeIndex + 1 == lines.capacity ? 0 : lines.writeIndex + 1;
+    lines.fadeCounter = (lines.fadeCounter + 1) & 15;
+}
+} // namespace
+
+bool roomFdnIsAtRest (const RoomFdn* room) noexcept
+{
+    const auto& taps = room->lines.taps;
+    return room->silentWrites >= room->lines.capacity
+           && (orOfBits (room->outputs, 2 * kRoomLines) | orOfBits (room->dampers.state, kFdnLanes)
+               | orOfBits (taps[0].lastInput, kFdnLanes) | orOfBits (taps[0].lastOutput, kFdnLanes)
+               | orOfBits (taps[1].lastInput, kFdnLanes) | orOfBits (taps[1].lastOutput, kFdnLanes))
+                  == 0;
+}
+
 double processRoomFdn (RoomFdn* room, double input) noexcept
 {
+    // An idle instrument feeds its room zeros for as long as it stays idle.
+    if (input == 0.0 && roomFdnIsAtRest (room))
+    {
+        advanceAtRest (room->lines);
+        return 0.0;
+    }
+
     // Line i mixes the previous sample's outputs of lines (i + k) mod 15,
     // which the window holds at i + k; pairs of lines take their sums on the
     // two lanes, each adding in the same order.
@@ -350,6 +400,9 @@ double processRoomFdn (RoomFdn* room, double input) noexcept
         const DoublePair minus = at (0) + at (4) + at (7) + at (8) + at (10) + at (12) + at (13) + at (14);
         storePair (inputs + lane, 0.25 * (plus - minus) + input);
     }
+    room->silentWrites = orOfBits (inputs, kRoomLines) != 0 ? 0
+                         : room->silentWrites < room->lines.capacity ? room->silentWrites + 1
+                                                                     : room->silentWrites;
 
     alignas (16) double y[kFdnLanes];
     tickFdnLines (&room->lines, inputs, y);
@@ -389,6 +442,7 @@ void clearRoomFdn (RoomFdn* room) noexcept
     }
     std::fill (std::begin (room->dampers.state), std::end (room->dampers.state), 0.0);
     std::fill (std::begin (room->outputs), std::end (room->outputs), 0.0);
+    room->silentWrites = lines.capacity;
 }
 
 bool roomFdnIsFinite (const RoomFdn* room) noexcept

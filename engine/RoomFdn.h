@@ -86,6 +86,10 @@ struct RoomFdn
     // never retune each other.
     double fdnSampleRate = 44100.0;
     double fdnInverseSampleRate = 1.0 / 44100.0;
+    // Samples in a row, up to the lines' capacity, whose writes into the
+    // lines were all +0: once it reaches the capacity, the lines hold nothing
+    // else. A new or cleared network starts there.
+    int silentWrites = 0;
 };
 
 extern const int kRoomModeTriples[kRoomLines][3];
@@ -109,6 +113,10 @@ void updateRoomModes (RoomFdn* room) noexcept;
 // five-second decays, for the given construction rate.
 void tuneRoomFdnAsBuilt (RoomFdn* room, double rate);
 double processRoomFdn (RoomFdn* room, double input) noexcept;
+// Whether the network holds nothing but +0: its lines, allpasses, dampers
+// and outputs. A network at rest fed a zero stays at rest and returns +0,
+// which processRoomFdn then gives without running the lines.
+bool roomFdnIsAtRest (const RoomFdn* room) noexcept;
 // Silences the network: every line, allpass, damper and output; the tuning stays.
 void clearRoomFdn (RoomFdn* room) noexcept;
 // Whether the states the lines are fed from (the last outputs, the dampers

@@ -22,14 +22,18 @@ public:
     void post (int value) noexcept { pending.store (value, std::memory_order_release); }
 
     // Message thread; the timer calls it. Exposed for tests, which run
-    // without the timer's message loop.
-    void deliver();
+    // without the timer's message loop. Whether a value was handed on.
+    bool deliver();
+
+    // Message thread: hands a value on and sets the polling rate.
+    void timerCallback() override;
+    using juce::Timer::getTimerInterval;
 
 private:
-    void timerCallback() override { deliver(); }
 
     juce::RangedAudioParameter& tone;
     std::atomic<int> pending { -1 };
+    int quietTicks = 0;
 };
 
 } // namespace tavrelin

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -479,6 +480,76 @@ TEST (RoomFdnMix, ZeroGainsGiveSilence)
         gain = 0.0;
     for (int n = 0; n < 5000; ++n)
         ASSERT_EQ (processRoomFdn (room.get(), noise.next()), 0.0) << "n = " << n;
+}
+
+bool sameBits (double a, double b)
+{
+    return std::memcmp (&a, &b, sizeof a) == 0;
+}
+
+// Catches a shortcut for the network at rest that is not bit for bit the full
+// sample: a write position, crossfade phase or restarted tap left behind, a
+// zero of the wrong sign, or a rest taken while a state still rings. The
+// second network runs every sample in full; both go through silences, length
+// changes within them, strikes (one of -0) and their tails back to rest.
+TEST (RoomFdnRest, SamplesAtRestMatchTheFullSampleBitForBit)
+{
+    // Short lines and decays, so that the tails die out within the test.
+    auto shortcut = makeTunedRoom (8000.0, 2000, 1.0, 0.002);
+    auto full = makeTunedRoom (8000.0, 2000, 1.0, 0.002);
+    ASSERT_TRUE (roomFdnIsAtRest (shortcut.get()));
+
+    const auto resize = [] (RoomFdn* room, double size) {
+        setRoomSizeX (room, size);
+        setRoomSizeY (room, size);
+        setRoomSizeZ (room, size);
+        updateRoomModes (room);
+    };
+    test::Noise noise (5);
+    int restingSamples = 0;
+    for (int n = 0; n < 60000; ++n)
+    {
+        if (n % 20000 == 7003)
+        {
+            resize (shortcut.get(), 4.0 + n / 5000.0);
+            resize (full.get(), 4.0 + n / 5000.0);
+        }
+        const int phase = n % 20000;
+        const double input = phase == 0 ? -0.0 : phase < 40 ? noise.next() : phase < 45 ? -0.0 : 0.0;
+        restingSamples += roomFdnIsAtRest (shortcut.get()) ? 1 : 0;
+
+        full->silentWrites = 0;
+        const double a = processRoomFdn (shortcut.get(), input);
+        const double b = processRoomFdn (full.get(), input);
+        ASSERT_TRUE (sameBits (a, b)) << "n = " << n;
+    }
+    EXPECT_GT (restingSamples, 20000) << "the test never reached the shortcut";
+    EXPECT_TRUE (roomFdnIsAtRest (shortcut.get()));
+
+    EXPECT_EQ (shortcut->lines.writeIndex, full->lines.writeIndex);
+    EXPECT_EQ (shortcut->lines.fadeCounter, full->lines.fadeCounter);
+    EXPECT_EQ (shortcut->lines.activeTap, full->lines.activeTap);
+    for (int tap = 0; tap < 2; ++tap)
+        for (int i = 0; i < kFdnLanes; ++i)
+        {
+            EXPECT_EQ (shortcut->lines.tapLag[tap][i], full->lines.tapLag[tap][i]);
+            EXPECT_TRUE (sameBits (shortcut->lines.taps[tap].coefficient[i], full->lines.taps[tap].coefficient[i]));
+        }
+}
+
+// Catches a network that rests while a planted state still holds a value:
+// it must come through at the next zero input.
+TEST (RoomFdnRest, AStateLeftInTheNetworkEndsTheRest)
+{
+    auto room = makeTunedRoom (8000.0, 2000, 1.0, 1.0);
+    ASSERT_TRUE (roomFdnIsAtRest (room.get()));
+    room->outputs[3] = 0.5;
+    room->outputs[3 + kRoomLines] = 0.5;
+    EXPECT_FALSE (roomFdnIsAtRest (room.get()));
+    double peak = 0.0;
+    for (int n = 0; n < 4000; ++n)
+        peak = std::max (peak, std::fabs (processRoomFdn (room.get(), 0.0)));
+    EXPECT_GT (peak, 0.0);
 }
 
 // Catches a rate shared between networks: engines built at 44.1 and 48 kHz

@@ -1,3 +1,4 @@
+#include "processor/ControllerToneRelay.h"
 #include "processor/MidiInbox.h"
 #include "tests/processor/ProcessorRig.h"
 
@@ -147,6 +148,33 @@ TEST (MidiHandling, Controller1SetsToneOverrideAndParameterOnce)
         EXPECT_EQ (rig.get ("hittone"), c.value);
         EXPECT_EQ (changes.count, 1);
         tone->removeListener (&changes);
+    }
+}
+
+// Catches a relay that wakes the idle app 50 times a second, one that
+// misses the first change after a rest or lets a moving controller stutter
+// at the resting rate, and one that never comes back to rest.
+TEST (ControllerToneRelay, PollsOftenWhileTheControllerMovesAndSeldomAtRest)
+{
+    juce::AudioParameterFloat tone (juce::ParameterID { "hittone", 0 }, "Tone", juce::NormalisableRange<float> (0.0f, 1.0f), 1.0f);
+    ControllerToneRelay relay (tone);
+    EXPECT_EQ (relay.getTimerInterval(), 50);
+    relay.timerCallback();
+    EXPECT_EQ (relay.getTimerInterval(), 50);
+    EXPECT_EQ (tone.get(), 1.0f);
+
+    for (const int value : { 64, 0, 127 })
+    {
+        SCOPED_TRACE (value);
+        relay.post (value);
+        relay.timerCallback();
+        EXPECT_FLOAT_EQ (tone.get(), (float) value / 127.0f);
+        EXPECT_EQ (relay.getTimerInterval(), 20);
+        for (int tick = 1; tick < 50; ++tick)
+            relay.timerCallback();
+        EXPECT_EQ (relay.getTimerInterval(), 20) << "at rest before a second without a change";
+        relay.timerCallback();
+        EXPECT_EQ (relay.getTimerInterval(), 50);
     }
 }
 
