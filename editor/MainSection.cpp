@@ -68,19 +68,24 @@ MainSection::~MainSection()
         knob.reset();
 }
 
+void MainSection::createCaption (size_t i, juce::Rectangle<int> bounds)
+{
+    knobNames[i] = std::make_unique<NameDisplay>();
+    auto& name = *knobNames[i];
+    name.setBounds (bounds);
+    name.setFont (captionFont);
+    name.setMinimumHorizontalScale (0.5f);
+    name.setText (kParameterTable[i].name, juce::dontSendNotification);
+    addAndMakeVisible (name);
+}
+
 SliderKnob* MainSection::createKnob (ParameterIndex parameter, juce::Rectangle<int> nameBounds, juce::Rectangle<int> knobBounds, bool withTextBox)
 {
     const int index = toIndex (parameter);
     const auto& record = kParameterTable[index];
     const auto i = (size_t) index;
 
-    knobNames[i] = std::make_unique<NameDisplay>();
-    auto& name = *knobNames[i];
-    name.setBounds (nameBounds);
-    name.setFont (captionFont);
-    name.setMinimumHorizontalScale (0.5f);
-    name.setText (record.name, juce::dontSendNotification);
-    addAndMakeVisible (name);
+    createCaption (i, nameBounds);
 
     sliderAttachments[i].reset();
     knobs[i] = std::make_unique<SliderKnob>();
@@ -131,13 +136,7 @@ SliderKnob* MainSection::createHorizontalSlider (ParameterIndex parameter, juce:
     const auto& record = kParameterTable[index];
     const auto i = (size_t) index;
 
-    knobNames[i] = std::make_unique<NameDisplay>();
-    auto& name = *knobNames[i];
-    name.setBounds (nameBounds);
-    name.setFont (captionFont);
-    name.setMinimumHorizontalScale (0.5f);
-    name.setText (record.name, juce::dontSendNotification);
-    addAndMakeVisible (name);
+    createCaption (i, nameBounds);
 
     textBoxHeight = nameBounds.getHeight();
 

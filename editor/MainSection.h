@@ -66,6 +66,8 @@ private:
     // A parameter's slot in the per-record arrays below.
     static constexpr size_t at (ParameterIndex parameter) noexcept { return (size_t) toIndex (parameter); }
 
+    // The caption above control i, with the parameter's name.
+    void createCaption (size_t i, juce::Rectangle<int> bounds);
     SliderKnob* createKnob (ParameterIndex parameter, juce::Rectangle<int> nameBounds, juce::Rectangle<int> knobBounds, bool withTextBox);
     SliderKnob* createHorizontalSlider (ParameterIndex parameter, juce::Rectangle<int> nameBounds, juce::Rectangle<int> sliderBounds);
     std::unique_ptr<ClickToggle> createToggle (ParameterIndex parameter, juce::Rectangle<int> bounds, const juce::String& text, bool showLetter);
