@@ -74,16 +74,3 @@ BENCHMARK (timerTickWithRepaint)->Unit (benchmark::kMicrosecond);
 
 } // namespace
 } // namespace tavrelin
-
-// The framework's runtime lives inside main: its shutdown list is a static
-// made after any global, and would be gone before a global runtime ends.
-int main (int argc, char** argv)
-{
-    const juce::ScopedJuceInitialiser_GUI juceRuntime;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -16,25 +16,43 @@ namespace tavrelin
 namespace
 {
 
-// The processor needs the framework's message manager for as long as any of
-// them lives; benchmark_main provides main, so it lives here.
-const juce::ScopedJuceInitialiser_GUI juceRuntime;
-
 constexpr double kRate = 48000.0;
+
+// A processor away from the user's data folder and the current directory.
+struct BenchProcessor
+{
+    BenchProcessor()
+    {
+        TavrelinAudioProcessor::Options options;
+        options.dataFolder.baseFolder = [path = base.getFullPathName()] { return path; };
+        options.dataFolder.changeCurrentDirectory = false;
+        processor = std::make_unique<TavrelinAudioProcessor> (options);
+    }
+
+    ~BenchProcessor()
+    {
+        processor.reset();
+        base.deleteRecursively();
+    }
+
+    const juce::File base = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getNonexistentChildFile ("tavrelin-processor-bench", {}, false);
+    std::unique_ptr<TavrelinAudioProcessor> processor;
+};
+
+void reportRealTime (benchmark::State& state, int blockSize)
+{
+    state.counters["x_realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / kRate,
+                                                       benchmark::Counter::kIsRate);
+}
 
 void processBlock (benchmark::State& state)
 {
     const int blockSize = (int) state.range (0);
     const float diffuser = (float) state.range (1) / 100.0f;
 
-    // Away from the user's data folder and the current directory.
-    const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("tavrelin-processor-bench", {}, false);
-    TavrelinAudioProcessor::Options options;
-    options.dataFolder.baseFolder = [path = base.getFullPathName()] { return path; };
-    options.dataFolder.changeCurrentDirectory = false;
-
-    auto processor = std::make_unique<TavrelinAudioProcessor> (options);
+    BenchProcessor rig;
+    auto& processor = rig.processor;
     auto* convowet = processor->parameters.getParameter ("convowet");
     convowet->setValueNotifyingHost (convowet->convertTo0to1 (diffuser));
     processor->prepareToPlay (kRate, blockSize);
@@ -59,10 +77,7 @@ void processBlock (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    state.counters["x_realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / kRate,
-                                                       benchmark::Counter::kIsRate);
-    processor.reset();
-    base.deleteRecursively();
+    reportRealTime (state, blockSize);
 }
 
 BENCHMARK (processBlock)
@@ -82,13 +97,8 @@ BENCHMARK (processBlock)
 void idleBlock (benchmark::State& state)
 {
     constexpr int blockSize = 256;
-    const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("tavrelin-processor-bench", {}, false);
-    TavrelinAudioProcessor::Options options;
-    options.dataFolder.baseFolder = [path = base.getFullPathName()] { return path; };
-    options.dataFolder.changeCurrentDirectory = false;
-
-    auto processor = std::make_unique<TavrelinAudioProcessor> (options);
+    BenchProcessor rig;
+    auto& processor = rig.processor;
     processor->prepareToPlay (kRate, blockSize);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -99,10 +109,7 @@ void idleBlock (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    state.counters["x_realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / kRate,
-                                                       benchmark::Counter::kIsRate);
-    processor.reset();
-    base.deleteRecursively();
+    reportRealTime (state, blockSize);
 }
 
 BENCHMARK (idleBlock)->Unit (benchmark::kMicrosecond);
@@ -134,8 +141,7 @@ void diffuserConvolution (benchmark::State& state)
         convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    state.counters["x_realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / kRate,
-                                                       benchmark::Counter::kIsRate);
+    reportRealTime (state, blockSize);
 }
 
 BENCHMARK (diffuserConvolution)->ArgName ("block")->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
