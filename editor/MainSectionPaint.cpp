@@ -82,11 +82,8 @@ void MainSection::showMeterLevel (float reading)
     // A level that is not a number would fill the whole bar: show it as silence.
     const double level = std::isfinite (reading) ? (double) reading : 0.0;
 
-    // Most ticks of a silent or steady instrument show what is already on
-    // screen; only a change of value or colour is worth a repaint.
-    const double shownValue = levelMeter->getValue();
-    const juce::Colour shownBar = levelMeter->findColour (juce::Slider::trackColourId);
-
+    // The slider repaints itself when its value changes; a tick that changes
+    // nothing draws nothing, so an idle instrument leaves the screen alone.
     levelMeter->setValue (level * level * level, juce::dontSendNotification);
 
     // The bands are edged in the engine's own single precision, so a reading
@@ -95,9 +92,12 @@ void MainSection::showMeterLevel (float reading)
     const juce::Colour bar = bandLevel >= 0.86f ? juce::Colour (0xddff1105)
                            : bandLevel >= 0.21f ? juce::Colour (0xbbffff05)
                                                 : juce::Colour (0xbb11bb05);
-    levelMeter->setColour (juce::Slider::trackColourId, bar);
-    if (levelMeter->getValue() != shownValue || bar != shownBar)
+    // A new colour alone does not repaint a slider.
+    if (bar != levelMeter->findColour (juce::Slider::trackColourId))
+    {
+        levelMeter->setColour (juce::Slider::trackColourId, bar);
         levelMeter->repaint();
+    }
 }
 
 void MainSection::handleNoteOn (juce::MidiKeyboardState*, int, int midiNoteNumber, float velocity)
