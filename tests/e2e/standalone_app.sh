@@ -247,8 +247,18 @@ pick_preset_entry() {
 # the look-and-feel's alert window here); it is kept as a screenshot and closed
 # with its "OK" button, and the app goes on.
 preset_not_loaded_round() {
-    local run="$1" box WIDTH=0 HEIGHT=0
-    if ! pick_preset_entry 1 || ! wait_for 5 has_window message; then
+    local run="$1" box WIDTH=0 HEIGHT=0 attempt
+    # Right after a dialog closes, the first click may reach the window before
+    # it takes input again: a pick that opened nothing is tried again.
+    for attempt in 1 2 3; do
+        if pick_preset_entry 1 && wait_for 5 has_window message; then
+            break
+        fi
+        has_window menu && x key Escape
+        sleep 0.5
+    done
+    if ! has_window message; then
+        screenshot "run$run-preset-not-loaded-missing"
         fail "run $run: a preset file that does not load brings up \"preset file not loaded\""
         return
     fi
