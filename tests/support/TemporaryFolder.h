@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace tavrelin::test
 {
 
@@ -10,12 +13,7 @@ namespace tavrelin::test
 class TemporaryFolder
 {
 public:
-    TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("tavrelin-test", {}, false))
-    {
-        folder.createDirectory();
-    }
+    TemporaryFolder() : folder (makeUniqueFolder()) {}
 
     ~TemporaryFolder() { folder.deleteRecursively(); }
 
@@ -27,6 +25,18 @@ public:
     juce::File operator/ (const char* name) const { return folder.getChildFile (name); }
 
 private:
+    // mkdtemp picks the name and makes the folder in one step: tests run in
+    // parallel processes, and a name merely found free can be taken by
+    // another process (and deleted under this one) before it is made.
+    static juce::File makeUniqueFolder()
+    {
+        auto pattern = (juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName()
+                        + "/tavrelin-test.XXXXXX").toStdString();
+        if (::mkdtemp (pattern.data()) == nullptr)
+            return {};
+        return juce::File (juce::String (pattern));
+    }
+
     juce::File folder;
 };
 
