@@ -11,7 +11,13 @@ namespace tavrelin
 {
 
 TavrelinAudioProcessor::TavrelinAudioProcessor (Options opts)
-    : parameters (*this, nullptr, "Tavrelin", createParameterLayout()),
+    // The framework's default buses, one stereo input and one stereo output,
+    // with the output switched on: the default constructor leaves both off,
+    // and a stand-alone wrapper then opens its device with no output at all.
+    // The input stays off, since the instrument never reads it.
+    : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), false)
+                                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "Tavrelin", createParameterLayout()),
       options (std::move (opts)),
       toneRelay (*parameters.getParameter ("hittone"))
 {
