@@ -182,6 +182,9 @@ void MainSection::createLevelMeter()
     meter.setBounds (450, 413, 8, 70);
     meter.setSliderStyle (juce::Slider::LinearBarVertical);
     meter.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    // The framework's slider frames a bar without a text box in this colour
+    // after the look-and-feel has drawn it; the meter is a plain bar.
+    meter.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
     addAndMakeVisible (meter);
     meter.setRange (0.0, 1.0, 0.0);
     meter.setInterceptsMouseClicks (false, false);

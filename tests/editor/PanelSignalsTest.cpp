@@ -68,6 +68,47 @@ TEST_F (PanelSignalsTest, MeterShowsTheCubeOfTheLevelInItsBand)
     }
 }
 
+// Catches a frame around the meter: the framework's slider outlines a bar
+// without a text box after the look-and-feel has drawn it, so this reads the
+// meter's own paint, not the look-and-feel's drawing alone. The bar lies one
+// pixel inside the meter's bounds, so the outer ring of pixels stays
+// untouched at every level, and a full bar is the fill alone.
+TEST_F (PanelSignalsTest, MeterIsAPlainBarWithoutAFrame)
+{
+    auto& panel = rig.panel();
+    auto& meter = *panel.getLevelMeter();
+    const int right = meter.getWidth() - 1, bottom = meter.getHeight() - 1;
+
+    for (float level : { 0.0f, 0.5f, 1.0f })
+    {
+        SCOPED_TRACE (level);
+        panel.showMeterLevel (level);
+        const auto image = meter.createComponentSnapshot (meter.getLocalBounds(), false, 1.0f);
+        for (int y = 0; y <= bottom; ++y)
+        {
+            for (int x = 0; x <= right; ++x)
+            {
+                const bool edge = x == 0 || y == 0 || x == right || y == bottom;
+                ASSERT_TRUE (! edge || image.getPixelAt (x, y).getAlpha() == 0)
+                    << "drawn at " << x << "," << y << ": " << image.getPixelAt (x, y).toDisplayString (true);
+            }
+        }
+        if (level == 1.0f)
+        {
+            // Read back from premultiplied pixels: within rounding.
+            const auto track = meter.findColour (juce::Slider::trackColourId);
+            for (int y : { 1, bottom - 1 })
+            {
+                const auto pixel = image.getPixelAt (right / 2, y);
+                EXPECT_EQ (track.getAlpha(), pixel.getAlpha());
+                EXPECT_NEAR (track.getRed(), pixel.getRed(), 2);
+                EXPECT_NEAR (track.getGreen(), pixel.getGreen(), 2);
+                EXPECT_NEAR (track.getBlue(), pixel.getBlue(), 2);
+            }
+        }
+    }
+}
+
 // Catches engine figures in the wrong order, format or separator, and a
 // timer that does not run.
 TEST_F (PanelSignalsTest, TimerShowsTheEngineFigures)
