@@ -1,6 +1,10 @@
 #include "processor/DataFolder.h"
 
+#include "processor/AtomicFileWrite.h"
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +52,34 @@ bool setCurrentDirectory (const juce::String& path)
 }
 } // namespace platform
 
+namespace
+{
+// A link counts as present even when it leads nowhere: it is the user's.
+bool nameIsTaken (const juce::File& file)
+{
+    struct stat info;
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
+}
+
+void placeBundledFiles (const juce::File& folder, const DataFolderOptions& options)
+{
+    for (const auto& bundled : options.bundledFiles)
+    {
+        const auto target = folder.getChildFile (bundled.name);
+        if (nameIsTaken (target))
+            continue;
+
+        errno = 0;
+        if (writeFileAtomically (target, bundled.data, bundled.size))
+            continue;
+
+        const juce::String reason = errno != 0 ? juce::String (std::strerror (errno)) : juce::String ("write failed");
+        if (options.reportFailure)
+            options.reportFailure (folder.getFullPathName(), bundled.name + " could not be written here: " + reason + ".");
+    }
+}
+} // namespace
+
 juce::String setUpDataFolder (const DataFolderOptions& options)
 {
     const auto base = options.baseFolder ? options.baseFolder() : platform::applicationDataFolder();
@@ -70,6 +102,8 @@ juce::String setUpDataFolder (const DataFolderOptions& options)
             options.reportFailure (joined, result.getErrorMessage());
         return {};
     }
+
+    placeBundledFiles (folder, options);
 
     const auto fullPath = folder.getFullPathName();
     if (options.changeCurrentDirectory && fullPath.isNotEmpty() && platform::entryExists (fullPath))

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <vector>
 
 namespace tavrelin
 {
@@ -23,6 +24,14 @@ bool setCurrentDirectory (const juce::String& path);
 
 using FailureReporter = std::function<void (const juce::String& title, const juce::String& message)>;
 
+// A file the program carries for the data folder, such as the demo MIDI file.
+struct BundledFile
+{
+    juce::String name;
+    const void* data = nullptr;
+    size_t size = 0;
+};
+
 struct DataFolderOptions
 {
     // Where "Veltrane Data/KV6" is made; an empty function asks the platform.
@@ -31,11 +40,15 @@ struct DataFolderOptions
     // Only the app moves the process into the folder; tests and tools keep
     // their own working directory.
     bool changeCurrentDirectory = false;
+    // Written into the folder when missing. Whatever already stands under the
+    // name (the user's own file, even a dangling link) is left alone.
+    std::vector<BundledFile> bundledFiles;
 };
 
-// Creates <application data>/Veltrane Data/KV6 and makes it the current
-// directory. Returns the folder's path, or an empty string when it could not
-// be made; failures are reported, never thrown.
+// Creates <application data>/Veltrane Data/KV6, puts the bundled files in
+// place and makes it the current directory. Returns the folder's path, or an
+// empty string when it could not be made; failures are reported, never
+// thrown. A bundled file that cannot be written is reported and skipped.
 juce::String setUpDataFolder (const DataFolderOptions& options);
 
 } // namespace tavrelin

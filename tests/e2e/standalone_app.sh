@@ -709,13 +709,14 @@ cat >"$settings" <<'EOF'
 </PROPERTIES>
 EOF
 
-# The demo file goes into the data folder as an installer puts it there.
-env -u XDG_CONFIG_HOME HOME="$home" bash "$root/scripts/install-demo-file"
-[ -f "$data/rools1.mid" ] || fail "the demo MIDI file is put into the data folder"
-
 # --- Run 1: JACK, the editor played with the mouse, quit on SIGINT ----------
 
 start_run 1
+if cmp -s "$root/resources/rools1.mid" "$data/rools1.mid"; then
+    pass "run 1: the app puts the demo MIDI file into its data folder"
+else
+    fail "run 1: the app puts the demo MIDI file into its data folder"
+fi
 if wait_for 10 app_ports_up; then
     pass "run 1: ports KV6:out_1/out_2 exist and reach system:playback_1/2"
 else

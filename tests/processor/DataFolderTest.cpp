@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <linux/capability.h>
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace tavrelin::test
 {
@@ -86,6 +90,98 @@ TEST (DataFolder, FailuresAreReportedAndNothingIsMadeAtTheRoot)
         EXPECT_EQ (failures.size(), 1u);
         EXPECT_EQ (processor.presetName, "no name");
         EXPECT_NE (processor.getEngine(), nullptr);
+    }
+}
+
+// Takes away, for one scope and this thread, the right to write where the
+// permission bits forbid it: the tests run as root in CI, where a folder made
+// read-only would still take every file.
+class ScopedPermissionChecks
+{
+public:
+    ScopedPermissionChecks()
+    {
+        if (::syscall (SYS_capget, &header, saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = { saved[0], saved[1] };
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        dropped = ::syscall (SYS_capset, &header, reduced) == 0;
+    }
+
+    ~ScopedPermissionChecks()
+    {
+        if (dropped)
+            ::syscall (SYS_capset, &header, saved);
+    }
+
+private:
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct saved[2] {};
+    bool dropped = false;
+};
+
+// Catches a bundled file that is not put in place (the demo loop would stay
+// silent when the app is started straight from the build), one that replaces
+// what the user has under its name, and a failed write that goes unreported,
+// stops the set-up or leaves a partial file behind.
+TEST (DataFolder, BundledFilesArePutInPlaceOnlyWhereNothingStands)
+{
+    const juce::String bundledBytes = "MThd bundled demo";
+    const juce::String usersBytes = "the user's own file";
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File& folder)> before;
+        bool readOnly;
+        const char* expected; // whose bytes the name holds afterwards; null: no file
+        bool reported;
+    };
+    const Case cases[] = {
+        { "fresh folder", [] (const juce::File&) {}, false, "bundled", false },
+        { "the user's own file",
+          [&] (const juce::File& folder) { folder.getChildFile ("demo.mid").replaceWithText (usersBytes); }, false, "user", false },
+        { "a dangling link",
+          [] (const juce::File& folder) { ASSERT_EQ (0, ::symlink ("nowhere.mid", folder.getChildFile ("demo.mid").getFullPathName().toRawUTF8())); },
+          false, nullptr, false },
+        { "a read-only folder", [] (const juce::File&) {}, true, nullptr, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TemporaryFolder temp;
+        const auto folder = temp.get().getChildFile ("Veltrane Data/KV6");
+        ASSERT_TRUE (folder.createDirectory());
+        c.before (folder);
+        ASSERT_EQ (0, ::chmod (folder.getFullPathName().toRawUTF8(), c.readOnly ? 0555 : 0755));
+
+        std::vector<Failure> failures;
+        auto options = optionsFor (temp.path(), failures);
+        options.bundledFiles = { { "demo.mid", bundledBytes.toRawUTF8(), (size_t) bundledBytes.getNumBytesAsUTF8() } };
+        juce::String made;
+        {
+            const ScopedPermissionChecks permissions;
+            made = setUpDataFolder (options);
+        }
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+
+        EXPECT_EQ (folder.getFullPathName(), made) << "the folder itself is still usable";
+        const auto target = folder.getChildFile ("demo.mid");
+        if (c.expected == nullptr)
+        {
+            EXPECT_FALSE (target.existsAsFile());
+        }
+        else
+        {
+            EXPECT_EQ (std::string (c.expected) == "user" ? usersBytes : bundledBytes, target.loadFileAsString());
+        }
+        EXPECT_TRUE (folder.findChildFiles (juce::File::findFiles, false, ".*").isEmpty()) << "a partial file is left behind";
+        ASSERT_EQ (c.reported ? 1u : 0u, failures.size());
+        if (c.reported)
+        {
+            EXPECT_EQ (folder.getFullPathName(), failures[0].title);
+            EXPECT_TRUE (failures[0].message.contains ("demo.mid")) << failures[0].message;
+        }
     }
 }
 
