@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/JackDeviceWatch.h"
 #include "app/NonNumberWarning.h"
 #include "processor/TavrelinAudioProcessor.h"
 
@@ -7,8 +8,9 @@ namespace tavrelin
 {
 
 // The processor as the stand-alone app runs it: failures are shown in
-// message boxes, the data folder becomes the current directory, and samples
-// that were not a number raise the "NAN" warning.
+// message boxes, the data folder becomes the current directory, samples that
+// were not a number raise the "NAN" warning, and a JACK device that cannot
+// play is let go.
 class StandaloneProcessor : public TavrelinAudioProcessor
 {
 public:
@@ -18,6 +20,7 @@ private:
     // Declared in the derived class so that it stops polling before the
     // processor's engine goes.
     NonNumberWarning nonNumberWarning;
+    JackDeviceWatch jackDeviceWatch;
 };
 
 } // namespace tavrelin

@@ -23,6 +23,9 @@ menu_item_y() { echo $(( 13 + 25 * ($1 - 1) )); }
 # with its drop-down list left and "Test" at the right end.
 output_row_y=68
 output_list_x=300
+# The tick box of the first row of "Active output channels", under the input
+# row: the pair of the server's first two outputs.
+first_output_pair=(191 129)
 
 # --- Reporting ----------------------------------------------------------------
 
@@ -419,6 +422,14 @@ pick_output() {
     [ -n "$dialog" ] || return 1
     x mousemove --window "$dialog" "$output_list_x" "$output_row_y" click 1
     click_menu_item "$1"
+}
+
+# Ticks or unticks the first pair of output channels in the open dialog.
+toggle_first_output_pair() {
+    local dialog
+    dialog="$(find_window 'Audio/MIDI Settings')"
+    [ -n "$dialog" ] || return 1
+    x mousemove --window "$dialog" "${first_output_pair[@]}" click 1
 }
 
 # The output picked again as a user does once the server is back: the list

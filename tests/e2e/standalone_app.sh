@@ -179,7 +179,7 @@ else
     fail "run 3: a changed state block is written into the settings"
 fi
 
-# --- Runs 4 and 5: the JACK server restarts under the running app -----------
+# --- Runs 4 and 5: the JACK server restarts under the running app ----------
 
 # The server goes away and comes back while the app runs; the user picks the
 # output again in the settings dialog, and a key sounds. The app's own ports
@@ -215,7 +215,45 @@ start_run 5
 check "run 5: the set-up saved after the restart reopens JACK" wait_for 10 app_ports_up
 key_click_round "run 5, after the restart" key-run5
 server_restart_round 5
+# The user then unticks every output, which the app saves.
+app_ports_down() { ! connected KV6:out_1 system:playback_1 && ! connected KV6:out_2 system:playback_2; }
+if open_audio_settings && toggle_first_output_pair; then
+    close_audio_settings
+else
+    fail "run 5: the settings dialog takes the outputs' tick box"
+fi
 click_close_button
 check_exit "run 5: the close button"
+cp "$settings" "$out/settings-run5.xml" 2>/dev/null
+py_check "run 5" after-quit "$settings"
+
+# --- Run 6: no output chosen, and the server restarts -----------------------
+
+# The framework makes the device but never starts it when no output is
+# chosen; picking the output again once the server has come back used to
+# crash the app there.
+start_run 6
+sleep 1
+check "run 6: with every output unticked the app starts unconnected" app_ports_down
+stop_jack
+check "run 6: the app stays up when the JACK server stops" alive "$app_pid"
+start_jack || { fail "run 6: the JACK server starts again"; finish; }
+if pick_output_again; then
+    pass "run 6: the output can be picked again once the server is back"
+else
+    settled_screenshot run6-pick-output-again
+    fail "run 6: the output can be picked again once the server is back"
+fi
+check "run 6: the app stays up after the output is picked again" alive "$app_pid"
+if open_audio_settings && toggle_first_output_pair; then
+    check "run 6: ticking the outputs connects the app" wait_for 10 app_ports_up
+    close_audio_settings
+else
+    settled_screenshot run6-tick-box
+    fail "run 6: the settings dialog takes the outputs' tick box"
+fi
+key_click_round "run 6, outputs ticked again" key-run6
+click_close_button
+check_exit "run 6: the close button"
 
 finish

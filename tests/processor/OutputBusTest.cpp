@@ -4,8 +4,7 @@
 // type, so the outcome is what the app gets on a first start.
 
 #include "tests/processor/ProcessorRig.h"
-
-#include <juce_audio_devices/juce_audio_devices.h>
+#include "tests/support/StandInAudioDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -13,76 +12,6 @@ namespace tavrelin::test
 {
 namespace
 {
-
-// One device with a fixed number of outputs that records what it was opened with.
-class StandInDevice : public juce::AudioIODevice
-{
-public:
-    explicit StandInDevice (int outputs) : juce::AudioIODevice ("stand-in", "Stand-in"), numOutputs (outputs) {}
-
-    juce::StringArray getOutputChannelNames() override
-    {
-        juce::StringArray names;
-        for (int i = 0; i < numOutputs; ++i)
-            names.add ("out " + juce::String (i + 1));
-        return names;
-    }
-    juce::StringArray getInputChannelNames() override { return {}; }
-    juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
-    juce::Array<int> getAvailableBufferSizes() override { return { 256 }; }
-    int getDefaultBufferSize() override { return 256; }
-
-    juce::String open (const juce::BigInteger&, const juce::BigInteger& outputs, double, int) override
-    {
-        active = outputs;
-        opened = true;
-        return {};
-    }
-    void close() override { opened = false; }
-    bool isOpen() override { return opened; }
-    void start (juce::AudioIODeviceCallback* c) override { callback = c; }
-    void stop() override { callback = nullptr; }
-    bool isPlaying() override { return callback != nullptr; }
-    juce::String getLastError() override { return {}; }
-    int getCurrentBufferSizeSamples() override { return 256; }
-    double getCurrentSampleRate() override { return 48000.0; }
-    int getCurrentBitDepth() override { return 32; }
-    juce::BigInteger getActiveOutputChannels() const override { return active; }
-    juce::BigInteger getActiveInputChannels() const override { return {}; }
-    int getOutputLatencyInSamples() override { return 0; }
-    int getInputLatencyInSamples() override { return 0; }
-
-private:
-    int numOutputs;
-    juce::BigInteger active;
-    bool opened = false;
-    juce::AudioIODeviceCallback* callback = nullptr;
-};
-
-class StandInDeviceType : public juce::AudioIODeviceType
-{
-public:
-    explicit StandInDeviceType (int outputs) : juce::AudioIODeviceType ("Stand-in"), numOutputs (outputs) {}
-
-    void scanForDevices() override {}
-    juce::StringArray getDeviceNames (bool wantInputNames) const override
-    {
-        return wantInputNames ? juce::StringArray() : juce::StringArray ("stand-in");
-    }
-    int getDefaultDeviceIndex (bool) const override { return 0; }
-    int getIndexOfDevice (juce::AudioIODevice* device, bool asInput) const override
-    {
-        return device != nullptr && ! asInput ? 0 : -1;
-    }
-    bool hasSeparateInputsAndOutputs() const override { return true; }
-    juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String&) override
-    {
-        return outputName == "stand-in" ? new StandInDevice (numOutputs) : nullptr;
-    }
-
-private:
-    int numOutputs;
-};
 
 // Catches an output bus that is off by default (the device then opens with
 // no output channel and the instrument is silent from its first start), an
@@ -114,7 +43,7 @@ TEST (OutputBus, WrapperOpensTwoOutputsAndNoInput)
     {
         SCOPED_TRACE (c.what);
         juce::AudioDeviceManager manager;
-        manager.addAudioDeviceType (std::make_unique<StandInDeviceType> (c.deviceOutputs));
+        manager.addAudioDeviceType (std::make_unique<StandInDeviceType> ("Stand-in", c.deviceOutputs));
         const auto saved = c.savedSetup != nullptr ? juce::parseXML (c.savedSetup) : nullptr;
         EXPECT_EQ (juce::String(), manager.initialise (inputs, outputs, saved.get(), true));
         auto* device = manager.getCurrentAudioDevice();
