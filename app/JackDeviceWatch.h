@@ -7,15 +7,14 @@
 namespace tavrelin
 {
 
-// Closes the app's JACK device as soon as it cannot play: when its server
-// has gone away, or when it was made but never started because no output
-// channel was chosen (a saved set-up with every output unticked). The
-// framework's device keeps its server connection in the second state
-// without the server's shut-down notice, and closing it later, as picking an
-// output in the settings dialog does, deactivates that connection on a
-// server that may be gone, which crashes the JACK library. Closed at once it
-// lets go while that is safe; the settings dialog then shows no output until
-// the user picks one.
+// Starts the app's JACK device when the framework made it but never opened
+// it, which it does when no output channel is chosen (a saved set-up with
+// every output unticked). Such a device holds a connection to the server
+// that was never activated, so the server's shut-down notice never reaches
+// it; closing it later, as picking an output in the settings dialog does,
+// then deactivates that connection on a server that is gone, and the JACK
+// library crashes. Opened without channels, it is activated and connects
+// nothing: the user's choice of no output stands, and a shut-down is heard.
 class JackDeviceWatch : private juce::Timer
 {
 public:
