@@ -1,7 +1,8 @@
 // The editor's drawing costs: one full paint of the 884 x 780 editor, and one
 // tick of the panel's 60 ms timer with the repaint it asks for (the meter's
 // area, painted through every component above and below it, as the window
-// does).
+// does). And how long the message thread is taken when the host hands a
+// knob's parameter a non-number.
 
 #include "editor/MainSection.h"
 #include "editor/NameDisplay.h"
@@ -11,7 +12,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <limits>
 #include <memory>
+
+namespace juce
+{
+// The message loop's single step; it delivers every message posted meanwhile.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace tavrelin
 {
@@ -71,6 +79,26 @@ void timerTickWithRepaint (benchmark::State& state)
     }
 }
 BENCHMARK (timerTickWithRepaint)->Unit (benchmark::kMicrosecond);
+
+// A good value, then a non-number, through the host's path to the "Level"
+// knob's parameter, and every message that follows delivered.
+void hostNonNumberOnAKnob (benchmark::State& state)
+{
+    EditorOnProcessor rig;
+    auto& parameter = *rig.processor->parameters.getParameter ("output");
+    float good = 0.25f;
+    for (auto _ : state)
+    {
+        good = 1.0f - good;
+        parameter.setValueNotifyingHost (good);
+        parameter.setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+        benchmark::DoNotOptimize (parameter.getValue());
+    }
+}
+BENCHMARK (hostNonNumberOnAKnob)->Unit (benchmark::kMicrosecond);
 
 } // namespace
 } // namespace tavrelin

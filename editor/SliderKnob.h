@@ -6,7 +6,9 @@ namespace tavrelin
 {
 
 // The knob or slider that shows one parameter. Its thumb and value-text
-// colours are taken from the default look-and-feel once, at construction.
+// colours are taken from the default look-and-feel once, at construction. A
+// value that is not a finite number, however it is set, leaves the knob at
+// the value it had.
 class SliderKnob : public juce::Slider
 {
 public:

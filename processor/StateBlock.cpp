@@ -311,6 +311,19 @@ void tidyForStateTree (juce::XmlElement& element)
     for (auto* child : element.getChildIterator())
         tidyForStateTree (*child);
 }
+
+bool isProgram (const juce::XmlElement& element)
+{
+    return element.getTagName().equalsIgnoreCase ("PROGRAM");
+}
+
+int programsWithin (const juce::XmlElement& element)
+{
+    int count = 0;
+    for (auto* child : element.getChildIterator())
+        count += (isProgram (*child) ? 1 : 0) + programsWithin (*child);
+    return count;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> decodeStateBlock (const void* data, int size)
@@ -338,12 +351,46 @@ std::unique_ptr<juce::XmlElement> decodeStateBlock (const void* data, int size)
     return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
 }
 
+juce::XmlElement* findProgram (const juce::XmlElement& xml)
+{
+    for (auto* child : xml.getChildIterator())
+        if (isProgram (*child))
+            return child;
+    return nullptr;
+}
+
+bool namesOnePresetAtMost (const juce::XmlElement& xml)
+{
+    const int programs = programsWithin (xml);
+    return programs == 0 || (programs == 1 && findProgram (xml) != nullptr);
+}
+
 juce::ValueTree sanitisedState (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& current)
 {
     juce::XmlElement cleaned (xml);
     tidyForStateTree (cleaned);
     juce::ValueTree tree (current.state.getType());
     tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (cleaned), nullptr);
+
+    // Tagged "PROGRAM" whatever its case: written back in another case, it
+    // would leave the next block without one. Its NAME is the preset's name,
+    // read from the first NAME given, where the state tree keeps the last.
+    if (const auto* program = findProgram (xml))
+    {
+        static const juce::Identifier programType ("PROGRAM"), nameProperty ("NAME");
+        for (int c = 0; c < tree.getNumChildren(); ++c)
+        {
+            const auto loaded = tree.getChild (c);
+            if (! loaded.getType().toString().equalsIgnoreCase (programType.toString()))
+                continue;
+            juce::ValueTree named (programType);
+            named.copyPropertiesAndChildrenFrom (loaded, nullptr);
+            named.setProperty (nameProperty, program->getStringAttribute ("NAME"), nullptr);
+            tree.removeChild (c, nullptr);
+            tree.addChild (named, c, nullptr);
+            break;
+        }
+    }
 
     static const juce::Identifier idProperty ("id"), valueProperty ("value"), paramType ("PARAM");
 

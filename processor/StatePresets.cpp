@@ -8,14 +8,6 @@ namespace tavrelin
 
 namespace
 {
-juce::XmlElement* findProgram (juce::XmlElement& root)
-{
-    for (auto* child : root.getChildIterator())
-        if (child->getTagName().equalsIgnoreCase ("PROGRAM"))
-            return child;
-    return nullptr;
-}
-
 // Paths are taken as given; relative ones against the current directory.
 juce::File fileAt (const juce::String& path)
 {
@@ -44,7 +36,8 @@ void TavrelinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TavrelinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = decodeStateBlock (data, sizeInBytes))
+    // A block that names two presets is refused whole, like any other bad one.
+    if (auto xml = decodeStateBlock (data, sizeInBytes); xml != nullptr && namesOnePresetAtMost (*xml))
     {
         if (auto* program = findProgram (*xml))
             presetName = program->getStringAttribute ("NAME");
@@ -101,7 +94,8 @@ bool TavrelinAudioProcessor::loadPresetFile (const juce::String& path)
 
     // Only a block of this instrument's state type is taken, whole.
     auto xml = decodeStateBlock (block.getData(), (int) block.getSize());
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString())
+        || ! namesOnePresetAtMost (*xml))
         return false;
 
     if (auto* program = findProgram (*xml))

@@ -1,6 +1,7 @@
 #include "processor/TavrelinAudioProcessor.h"
 
 #include "engine/EngineRate.h"
+#include "processor/FiniteAudioParameter.h"
 #include "processor/ValueTexts.h"
 
 #include <BinaryData.h>
@@ -81,9 +82,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout TavrelinAudioProcessor::crea
         if (toText != nullptr)
             attributes = attributes.withStringFromValueFunction (toText);
 
-        list.push_back (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { r.paramID, 0 },
-                                                                     r.name, range, (float) r.defaultValue,
-                                                                     attributes));
+        list.push_back (std::make_unique<FiniteAudioParameter> (juce::ParameterID { r.paramID, 0 },
+                                                                r.name, range, (float) r.defaultValue, attributes));
     }
 
     return { list.begin(), list.end() };

@@ -295,11 +295,12 @@ juce::String fileWith (const juce::File& folder, const char* name, const juce::M
     return file.getFullPathName();
 }
 
-// Catches a load that reports success for a file it could not take whole,
-// changes the parameters or the name on the way, or waits forever on a pipe.
+// Catches a load that reports success for a file it could not take whole or
+// that names no single preset, changes the parameters or the name on the
+// way, or waits forever on a pipe.
 TEST_F (PresetFileTest, FailedLoadChangesNeitherParametersNorName)
 {
-    const LoadFailure cases[] = {
+    std::vector<LoadFailure> cases = {
         { "a missing file", [] (const juce::File& f) { return f.getChildFile ("absent.tvp").getFullPathName(); } },
         { "an empty path", [] (const juce::File&) { return juce::String(); } },
         { "an empty file", [] (const juce::File& f) { return fileWith (f, "empty.tvp", {}); } },
@@ -347,6 +348,11 @@ TEST_F (PresetFileTest, FailedLoadChangesNeitherParametersNorName)
               return path;
           } },
     };
+    for (const auto& [fault, body] : kAmbiguousPrograms)
+    {
+        const auto text = std::string (kDeclaration) + "<Tavrelin>" + body + "</Tavrelin>";
+        cases.push_back ({ fault, [text] (const juce::File& f) { return fileWith (f, "programs.tvp", blockAround (text)); } });
+    }
 
     for (const auto& c : cases)
     {

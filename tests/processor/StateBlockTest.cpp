@@ -160,16 +160,18 @@ struct NameCase
 
 // Catches the name rules going wrong: a missing PROGRAM that empties the
 // name, a PROGRAM without NAME that is replaced by "no name" when written,
-// a PROGRAM in another letter case that is missed (and a second one added),
-// the wrong one of two PROGRAM elements counting, a foreign root that is
-// ignored altogether, and names that do not survive XML escaping.
+// a PROGRAM in another letter case that is missed or written back in that
+// case (a block without any "PROGRAM"), a foreign root that is ignored
+// altogether, and names that do not survive XML escaping. Whatever is
+// loaded, the block written next holds exactly one "PROGRAM".
 TEST_F (StateTest, PresetNameFollowsTheLoadedProgramElement)
 {
     const NameCase cases[] = {
         { "PROGRAM absent: the name stays", "before", R"(<PARAM id="output" value="0.75"/>)", "Tavrelin", "before", "before" },
         { "PROGRAM without NAME empties the name", "before", R"(<PROGRAM/>)", "Tavrelin", "", "" },
         { "PROGRAM in lower case is the same element", "before", R"(<program NAME="low"/>)", "Tavrelin", "low", "low" },
-        { "the first PROGRAM counts", "before", R"(<PROGRAM NAME="one"/><PROGRAM NAME="two"/>)", "Tavrelin", "one", "one" },
+        { "PROGRAM in mixed case, with more", "before", R"(<Program NAME="mixed" bank="B"><X/></Program>)", "Tavrelin",
+          "mixed", "mixed" },
         { "a foreign root still names", "before", R"(<PROGRAM NAME="foreign"/>)", "Other", "foreign", "foreign" },
         { "escaped characters", "before", R"(<PROGRAM NAME="&quot;a&lt;b&gt;&amp;c&apos; &#252;&#x263A;"/>)", "Tavrelin",
           "\"a<b>&c' \xc3\xbc\xe2\x98\xba", "\"a<b>&c' \xc3\xbc\xe2\x98\xba" },
@@ -186,8 +188,8 @@ TEST_F (StateTest, PresetNameFollowsTheLoadedProgramElement)
         const auto xml = xmlOf (stateOf (*p));
         ASSERT_NE (nullptr, xml);
         const auto programs = childrenNamed (*xml, "PROGRAM");
-        const bool twoGiven = c.body.find ("two") != std::string::npos;
-        ASSERT_EQ (twoGiven ? 2u : 1u, programs.size());
+        ASSERT_EQ (1u, programs.size());
+        EXPECT_EQ (juce::String ("PROGRAM"), programs.front()->getTagName());
         EXPECT_EQ (juce::String::fromUTF8 (c.expectedWrittenName), programs.front()->getStringAttribute ("NAME"));
         EXPECT_TRUE (programs.front()->hasAttribute ("NAME"));
 
@@ -195,6 +197,33 @@ TEST_F (StateTest, PresetNameFollowsTheLoadedProgramElement)
         auto again = makeProcessor (temporary.get());
         load (*again, stateOf (*p));
         EXPECT_EQ (p->presetName, again->presetName);
+    }
+}
+
+// Catches a load that takes a block naming more than one preset: the state
+// held two PROGRAM elements, and the name came from whichever was read
+// first, a damaged PARAM among them. Such a block is refused whole, like any
+// other bad block; under a foreign root, which loads no parameters, it
+// names nothing either.
+TEST_F (StateTest, BlocksNamingNoSinglePresetAreRefused)
+{
+    for (const auto& [fault, body] : kAmbiguousPrograms)
+    {
+        for (const char* root : { "Tavrelin", "Other" })
+        {
+            SCOPED_TRACE (std::string (fault) + ", root " + root);
+            auto p = makeProcessor (temporary.get());
+            setValue (*p, indexOf ("output"), 0.3f);
+            p->presetName = "before";
+            const auto before = rawValues (*p);
+            const auto blockBefore = stateOf (*p);
+
+            load (*p, std::string (kDeclaration) + "<" + root + ">" + body + "</" + root + ">");
+
+            EXPECT_TRUE (sameBits (before, rawValues (*p)));
+            EXPECT_EQ (juce::String ("before"), p->presetName);
+            EXPECT_EQ (blockBefore, stateOf (*p));
+        }
     }
 }
 

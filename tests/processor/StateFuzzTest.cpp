@@ -211,13 +211,38 @@ private:
     }
 };
 
+// Elements tagged "PROGRAM" in any letter case, at any depth.
+int programsWithin (const juce::XmlElement& element)
+{
+    int count = 0;
+    for (auto* child : element.getChildIterator())
+        count += (child->getTagName().equalsIgnoreCase ("PROGRAM") ? 1 : 0) + programsWithin (*child);
+    return count;
+}
+
 // Empty when the block the processor writes has exactly one PARAM per
-// parameter, holding the value the parameter plays.
+// parameter, holding the value the parameter plays, and exactly one
+// PROGRAM, holding the preset name.
 std::string writtenMismatch (TavrelinAudioProcessor& p)
 {
     const auto xml = xmlOf (stateOf (p));
     if (xml == nullptr)
         return "the written block does not parse";
+    // The framework's look-up by tag name ignores case.
+    const juce::XmlElement* program = nullptr;
+    for (auto* child : xml->getChildIterator())
+        if (child->getTagName() == "PROGRAM")
+            program = child;
+    if (programsWithin (*xml) != 1 || program == nullptr)
+        return "the written block holds " + std::to_string (programsWithin (*xml)) + " PROGRAM elements in any case, "
+               + (program == nullptr ? "none" : "one") + " as \"PROGRAM\" under the root";
+    // An empty name is written as "no name" while the state holds no PROGRAM
+    // (a foreign root names the preset but leaves the state alone).
+    const bool stateHasProgram = p.parameters.state.getChildWithName ("PROGRAM").isValid();
+    const auto expectedName = p.presetName.isEmpty() && ! stateHasProgram ? juce::String ("no name") : p.presetName;
+    if (program->getStringAttribute ("NAME") != expectedName)
+        return "the written name is \"" + program->getStringAttribute ("NAME").toStdString() + "\", not \""
+               + expectedName.toStdString() + "\"";
     const auto raw = rawValues (p);
     for (int i = 0; i < kNumParameters; ++i)
     {
@@ -240,8 +265,9 @@ std::string writtenMismatch (TavrelinAudioProcessor& p)
 
 // Catches any block that crashes the decoder, the parser or the state
 // installation, or that leaves a parameter non-finite, out of range or off
-// its grid; a written state that differs from what plays, and one that does
-// not reload to itself.
+// its grid; a written state that differs from what plays or holds other
+// than one PROGRAM with the preset name, and one that does not reload to
+// itself.
 TEST (StateFuzzTest, MutatedBlocksNeverCrashOrReachTheParametersUnchecked)
 {
     const TemporaryFolder temporary;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavrelin::test
@@ -129,6 +130,16 @@ inline void load (TavrelinAudioProcessor& p, const std::string& xmlText)
 }
 
 constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+
+// Blocks whose PROGRAM elements name no single preset. Each also carries a
+// value for "output", which must not load.
+inline const std::pair<const char*, const char*> kAmbiguousPrograms[] = {
+    { "two PROGRAM elements", R"(<PARAM id="output" value="0.75"/><PROGRAM NAME="one"/><PROGRAM NAME="two"/>)" },
+    { "a PARAM tag turned into PROGRAM", R"(<PROGRAM id="output" value="0.75"/><PROGRAM NAME="real"/>)" },
+    { "PROGRAM in two letter cases", R"(<PARAM id="output" value="0.75"/><program NAME="low"/><PROGRAM NAME="up"/>)" },
+    { "a PROGRAM inside another element", R"(<PARAM id="output" value="0.75"/><EXTRA><PROGRAM NAME="inner"/></EXTRA>)" },
+    { "a PROGRAM inside the PROGRAM", R"(<PARAM id="output" value="0.75"/><PROGRAM NAME="a"><PROGRAM NAME="b"/></PROGRAM>)" },
+};
 
 // Every file in a folder, hidden ones included.
 inline std::vector<std::string> filesIn (const juce::File& folder)
