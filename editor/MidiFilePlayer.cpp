@@ -1,5 +1,7 @@
 #include "editor/MidiFilePlayer.h"
 
+#include "editor/DemoSequence.h"
+
 #include <cmath>
 #include <limits>
 
@@ -39,36 +41,9 @@ void MidiFilePlayer::loadMidiFile (const juce::String& path)
     if (path.isEmpty())
         return;
 
-    const juce::File file (path);
-    if (! file.existsAsFile())
-        return;
-
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return;
-
-    // A file the reader rejects part-way (truncated, or trailing garbage)
-    // may leave some tracks read; none of them is trusted.
-    juce::MidiFile midi;
-    if (! midi.readFrom (stream) || midi.getNumTracks() == 0)
-        return;
-
-    midi.convertTimestampTicksToSeconds();
-    extractNoteEvents (midi);
-}
-
-void MidiFilePlayer::extractNoteEvents (const juce::MidiFile& file)
-{
-    const juce::MidiMessageSequence firstTrack (*file.getTrack (0));
-
-    for (const auto* holder : firstTrack)
-    {
-        const auto& message = holder->message;
-        if (message.isNoteOn (true) || message.isNoteOff (true))
-            noteEvents.add (message);
-        else if (message.isEndOfTrackMetaEvent())
-            loopLength = message.getTimeStamp();
-    }
+    auto sequence = readDemoSequence (juce::File (path));
+    noteEvents.swapWith (sequence.noteEvents);
+    loopLength = sequence.loopLength;
 }
 
 void MidiFilePlayer::startPlayback()

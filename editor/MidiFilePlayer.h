@@ -44,7 +44,6 @@ public:
 
 private:
     void loadMidiFile (const juce::String& path);
-    void extractNoteEvents (const juce::MidiFile& file);
     void hiResTimerCallback() override;
     void playNextEvent();
 
