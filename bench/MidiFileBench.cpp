@@ -1,13 +1,16 @@
 // The demo player's reading of a MIDI file with a dense tempo map: files of
 // 30k and 100k tempo events, each followed by a note event, in one track
-// (330 KB and 1.1 MB), made from a seeded generator. The player's
-// constructor reads the file on the message thread before the window shows.
+// (330 KB and 1.1 MB), made from a seeded generator. The whole reading, and
+// the part of it that the panel's constructor waits for on the message
+// thread before the window shows.
 
+#include "editor/DemoSequence.h"
 #include "editor/MidiFilePlayer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -73,6 +76,18 @@ juce::File writeTempoMapFile (int pairs)
     return writeFormat0File (track);
 }
 
+// The most events a file of the largest size read can hold: note events of
+// three bytes in running status, all at one tick.
+juce::File writeLargestNoteFile()
+{
+    std::mt19937 random (5u);
+    std::vector<std::uint8_t> track { 0x00, 0x90, 60, 100 };
+    while ((juce::int64) track.size() + 22 + 3 + 4 <= kLargestDemoFileBytes)
+        track.insert (track.end(), { 0x00, (std::uint8_t) (random() % 128), (std::uint8_t) (random() % 128) });
+    track.insert (track.end(), { 0x00, 0xff, 0x2f, 0x00 });
+    return writeFormat0File (track);
+}
+
 void loadTempoMapFile (benchmark::State& state)
 {
     const auto file = writeTempoMapFile ((int) state.range (0));
@@ -85,7 +100,39 @@ void loadTempoMapFile (benchmark::State& state)
     state.counters["bytes"] = (double) file.getSize();
     file.deleteFile();
 }
-BENCHMARK (loadTempoMapFile)->Arg (30000)->Arg (100000)->Unit (benchmark::kMillisecond);
+BENCHMARK (loadTempoMapFile)->Arg (30000)->Arg (100000)->UseRealTime()->Unit (benchmark::kMillisecond);
+
+void constructPlayer (benchmark::State& state)
+{
+    const auto file = writeTempoMapFile ((int) state.range (0));
+    juce::MidiKeyboardState keyboard;
+    for (auto _ : state)
+    {
+        auto player = std::make_unique<MidiFilePlayer> (keyboard, file);
+        state.PauseTiming();
+        benchmark::DoNotOptimize (player->getLoopLength());
+        player.reset();
+        state.ResumeTiming();
+    }
+    file.deleteFile();
+}
+void loadLargestFile (benchmark::State& state)
+{
+    const auto file = writeLargestNoteFile();
+    juce::MidiKeyboardState keyboard;
+    for (auto _ : state)
+    {
+        MidiFilePlayer player (keyboard, file);
+        state.counters["events"] = player.getNoteEvents().size();
+    }
+    state.counters["bytes"] = (double) file.getSize();
+    file.deleteFile();
+}
+BENCHMARK (loadLargestFile)->UseRealTime()->Unit (benchmark::kMillisecond);
+
+// Each iteration also reads the file, outside the timing: a fixed count keeps
+// the run short.
+BENCHMARK (constructPlayer)->Arg (30000)->Arg (100000)->Iterations (30)->Unit (benchmark::kMicrosecond);
 
 } // namespace
 } // namespace tavrelin

@@ -26,14 +26,21 @@ MidiFilePlayer::MidiFilePlayer (juce::MidiKeyboardState& state)
 MidiFilePlayer::MidiFilePlayer (juce::MidiKeyboardState& state, const juce::File& midiFile)
     : keyboardState (state)
 {
-    loadMidiFile (midiFile.getFullPathName());
+    reader = std::thread ([this, path = midiFile.getFullPathName()]
+                          {
+                              loadMidiFile (path);
+                              eventsReady.store (true, std::memory_order_release);
+                              fileRead.signal();
+                          });
 }
 
 MidiFilePlayer::~MidiFilePlayer()
 {
     // The base would stop the timer only after noteEvents is gone, while a
-    // tick may still be reading it.
+    // tick may still be reading it; the reading thread may still write it.
     stopTimer();
+    if (reader.joinable())
+        reader.join();
 }
 
 void MidiFilePlayer::loadMidiFile (const juce::String& path)
@@ -82,6 +89,10 @@ void MidiFilePlayer::restartAtTempo (double newTempoFactor)
 
 void MidiFilePlayer::hiResTimerCallback()
 {
+    // Nothing to play yet: the position waits at the start.
+    if (! eventsReady.load (std::memory_order_acquire))
+        return;
+
     if (restartRequested.exchange (false))
     {
         eventIndex = 0;

@@ -1,7 +1,13 @@
 #include "tests/support/TemporaryFolder.h"
+#include "tests/editor/MidiBytes.h"
 #include "tests/editor/PlayerRig.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace tavrelin::test
 {
@@ -333,6 +339,41 @@ TEST_F (MidiFilePlayerTest, ReadsTheDemoFileFromTheWorkingDirectory)
     previous.setAsCurrentWorkingDirectory();
     EXPECT_EQ (player.getNoteEvents().size(), 3);
     EXPECT_DOUBLE_EQ (player.getLoopLength(), 1.0);
+}
+
+// The panel creates the player before the window shows, so the constructor
+// must not wait for the file. A FIFO stands for a file that is slow to read:
+// it gives its bytes only once the constructor is back. (The wait is bounded
+// only so that a constructor that reads the file fails here instead of
+// hanging.)
+TEST_F (MidiFilePlayerTest, ConstructorReturnsBeforeTheFileIsRead)
+{
+    const auto fifo = folder.getChildFile ("rools1.mid");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    std::unique_ptr<MidiFilePlayer> player;
+    juce::WaitableEvent constructed;
+    std::thread panel ([&]
+                       {
+                           player = std::make_unique<MidiFilePlayer> (keyboard, fifo);
+                           constructed.signal();
+                       });
+
+    // Opens once the player's reading has opened the other end.
+    const int writer = open (fifo.getFullPathName().toRawUTF8(), O_WRONLY);
+    ASSERT_GE (writer, 0);
+    const bool returnedFirst = constructed.wait (60000);
+
+    TrackBytes track;
+    track.event (0, { 0x90, 60, 100 }).event (100, { 0x80, 60, 0 }).event (100, { 0x90, 61, 100 }).end (824);
+    const auto bytes = midiFile (0, 1024, { track });
+    ASSERT_EQ (write (writer, bytes.data(), bytes.size()), (ssize_t) bytes.size());
+    close (writer);
+    panel.join();
+
+    EXPECT_TRUE (returnedFirst);
+    EXPECT_EQ (player->getNoteEvents().size(), 3);
+    EXPECT_DOUBLE_EQ (player->getLoopLength(), 0.5);
 }
 
 } // namespace
