@@ -122,13 +122,22 @@ void MidiFilePlayer::playNextEvent()
     int index = eventIndex;
     const auto message = juce::isPositiveAndBelow (index, noteEvents.size()) ? noteEvents.getReference (index)
                                                                               : juce::MidiMessage();
-    const float velocity = (float) message.getVelocity() / 127.0f;
-
-    // Every note goes to channel 1, whatever channel the file gives.
+    // Every note goes to channel 1, whatever channel the file gives. The
+    // file's data bytes come unchecked: one above 127 makes no MIDI note, and
+    // the keyboard state would take it as a note number or a velocity above
+    // 1. A note-off still releases its note, whatever its velocity byte.
+    const int note = message.getNoteNumber();
+    const int velocity = message.getVelocity();
     if (message.isNoteOn (false))
-        keyboardState.noteOn (1, message.getNoteNumber(), velocity);
+    {
+        if (note < 128 && velocity < 128)
+            keyboardState.noteOn (1, note, (float) velocity / 127.0f);
+    }
     else if (message.isNoteOff (true))
-        keyboardState.noteOff (1, message.getNoteNumber(), velocity);
+    {
+        if (note < 128)
+            keyboardState.noteOff (1, note, (float) juce::jmin (velocity, 127) / 127.0f);
+    }
 
     // Wraps one entry before the end: the list's last event is never sent.
     ++index;
