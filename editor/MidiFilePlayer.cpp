@@ -1,5 +1,7 @@
 #include "editor/MidiFilePlayer.h"
 
+#include "editor/DemoSequence.h"
+
 #include <cmath>
 #include <limits>
 
@@ -24,14 +26,21 @@ MidiFilePlayer::MidiFilePlayer (juce::MidiKeyboardState& state)
 MidiFilePlayer::MidiFilePlayer (juce::MidiKeyboardState& state, const juce::File& midiFile)
     : keyboardState (state)
 {
-    loadMidiFile (midiFile.getFullPathName());
+    reader = std::thread ([this, path = midiFile.getFullPathName()]
+                          {
+                              loadMidiFile (path);
+                              eventsReady.store (true, std::memory_order_release);
+                              fileRead.signal();
+                          });
 }
 
 MidiFilePlayer::~MidiFilePlayer()
 {
     // The base would stop the timer only after noteEvents is gone, while a
-    // tick may still be reading it.
+    // tick may still be reading it; the reading thread may still write it.
     stopTimer();
+    if (reader.joinable())
+        reader.join();
 }
 
 void MidiFilePlayer::loadMidiFile (const juce::String& path)
@@ -39,36 +48,9 @@ void MidiFilePlayer::loadMidiFile (const juce::String& path)
     if (path.isEmpty())
         return;
 
-    const juce::File file (path);
-    if (! file.existsAsFile())
-        return;
-
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return;
-
-    // A file the reader rejects part-way (truncated, or trailing garbage)
-    // may leave some tracks read; none of them is trusted.
-    juce::MidiFile midi;
-    if (! midi.readFrom (stream) || midi.getNumTracks() == 0)
-        return;
-
-    midi.convertTimestampTicksToSeconds();
-    extractNoteEvents (midi);
-}
-
-void MidiFilePlayer::extractNoteEvents (const juce::MidiFile& file)
-{
-    const juce::MidiMessageSequence firstTrack (*file.getTrack (0));
-
-    for (const auto* holder : firstTrack)
-    {
-        const auto& message = holder->message;
-        if (message.isNoteOn (true) || message.isNoteOff (true))
-            noteEvents.add (message);
-        else if (message.isEndOfTrackMetaEvent())
-            loopLength = message.getTimeStamp();
-    }
+    auto sequence = readDemoSequence (juce::File (path));
+    noteEvents.swapWith (sequence.noteEvents);
+    loopLength = sequence.loopLength;
 }
 
 void MidiFilePlayer::startPlayback()
@@ -107,6 +89,10 @@ void MidiFilePlayer::restartAtTempo (double newTempoFactor)
 
 void MidiFilePlayer::hiResTimerCallback()
 {
+    // Nothing to play yet: the position waits at the start.
+    if (! eventsReady.load (std::memory_order_acquire))
+        return;
+
     if (restartRequested.exchange (false))
     {
         eventIndex = 0;
@@ -136,13 +122,22 @@ void MidiFilePlayer::playNextEvent()
     int index = eventIndex;
     const auto message = juce::isPositiveAndBelow (index, noteEvents.size()) ? noteEvents.getReference (index)
                                                                               : juce::MidiMessage();
-    const float velocity = (float) message.getVelocity() / 127.0f;
-
-    // Every note goes to channel 1, whatever channel the file gives.
+    // Every note goes to channel 1, whatever channel the file gives. The
+    // file's data bytes come unchecked: one above 127 makes no MIDI note, and
+    // the keyboard state would take it as a note number or a velocity above
+    // 1. A note-off still releases its note, whatever its velocity byte.
+    const int note = message.getNoteNumber();
+    const int velocity = message.getVelocity();
     if (message.isNoteOn (false))
-        keyboardState.noteOn (1, message.getNoteNumber(), velocity);
+    {
+        if (note < 128 && velocity < 128)
+            keyboardState.noteOn (1, note, (float) velocity / 127.0f);
+    }
     else if (message.isNoteOff (true))
-        keyboardState.noteOff (1, message.getNoteNumber(), velocity);
+    {
+        if (note < 128)
+            keyboardState.noteOff (1, note, (float) juce::jmin (velocity, 127) / 127.0f);
+    }
 
     // Wraps one entry before the end: the list's last event is never sent.
     ++index;

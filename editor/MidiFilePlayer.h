@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <thread>
 
 namespace tavrelin
 {
@@ -18,6 +19,9 @@ class MidiFilePlayer : private juce::HighResolutionTimer
 public:
     // Reads "rools1.mid" in the current working directory (the data folder).
     explicit MidiFilePlayer (juce::MidiKeyboardState& keyboardState);
+    // The file is read on a thread of its own: the panel creates the player
+    // before the editor's window shows, and no file may hold the window back.
+    // Until the file is read the player sends nothing.
     MidiFilePlayer (juce::MidiKeyboardState& keyboardState, const juce::File& midiFile);
     ~MidiFilePlayer() override;
 
@@ -29,11 +33,25 @@ public:
     // its first event whether or not the player runs.
     void restartAtTempo (double newTempoFactor);
 
-    // One tick on the calling thread; for a stopped player only (tests).
-    void runOneTick() { hiResTimerCallback(); }
+    // One tick on the calling thread, once the file is read; for a stopped
+    // player only (tests).
+    void runOneTick()
+    {
+        waitUntilRead();
+        hiResTimerCallback();
+    }
 
-    const juce::Array<juce::MidiMessage>& getNoteEvents() const noexcept { return noteEvents; }
-    double getLoopLength() const noexcept { return loopLength; }
+    // Both wait until the file is read.
+    const juce::Array<juce::MidiMessage>& getNoteEvents() const
+    {
+        waitUntilRead();
+        return noteEvents;
+    }
+    double getLoopLength() const
+    {
+        waitUntilRead();
+        return loopLength;
+    }
 
     // Milliseconds of play position per millisecond of file time.
     std::atomic<double> tempoFactor { 2.0 };
@@ -44,7 +62,7 @@ public:
 
 private:
     void loadMidiFile (const juce::String& path);
-    void extractNoteEvents (const juce::MidiFile& file);
+    void waitUntilRead() const { fileRead.wait(); }
     void hiResTimerCallback() override;
     void playNextEvent();
 
@@ -53,6 +71,12 @@ private:
     double loopLength = 0.0;
     const int intervalMs = 5;
     std::atomic<bool> restartRequested { false };
+
+    // Set by the reading thread once noteEvents and loopLength hold the
+    // file's; neither changes after.
+    std::atomic<bool> eventsReady { false };
+    juce::WaitableEvent fileRead { true };
+    std::thread reader;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiFilePlayer)
 };

@@ -1,7 +1,14 @@
+#include "tests/support/FrameworkAssertions.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/editor/MidiBytes.h"
 #include "tests/editor/PlayerRig.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace tavrelin::test
 {
@@ -333,6 +340,105 @@ TEST_F (MidiFilePlayerTest, ReadsTheDemoFileFromTheWorkingDirectory)
     previous.setAsCurrentWorkingDirectory();
     EXPECT_EQ (player.getNoteEvents().size(), 3);
     EXPECT_DOUBLE_EQ (player.getLoopLength(), 1.0);
+}
+
+// Note and velocity bytes above 127 stand in a file as easily as good ones;
+// the keyboard state asserts on such a note number and hands such a
+// velocity, above 1, to its listeners. At tempo 0 every tick sends the next
+// event.
+TEST_F (MidiFilePlayerTest, OnlyValidNotesReachTheKeyboard)
+{
+    TrackBytes track;
+    track.event (0, { 0x90, 60, 100 }).event (1, { 0x90, 200, 100 }).event (1, { 0x90, 61, 200 });
+    track.event (1, { 0x80, 60, 200 }).event (1, { 0x90, 62, 90 }).event (1, { 0x90, 62, 0 });
+    track.event (1, { 0x80, 200, 64 }).event (1, { 0x90, 63, 127 }).event (1, { 0x80, 63, 64 }).end (100);
+    MidiFilePlayer player (keyboard, writeBytes (folder.getChildFile ("rools1.mid"), midiFile (0, 480, { track })));
+    ASSERT_EQ (player.getNoteEvents().size(), 9);
+    player.restartAtTempo (0.0);
+
+    FrameworkAssertionCount assertions;
+    tick (player, 8);
+    EXPECT_EQ (assertions.stop(), 0);
+
+    const struct { int note; bool on; float velocity; } expected[] = {
+        { 60, true, 100.0f / 127.0f }, { 60, false, 1.0f }, { 62, true, 90.0f / 127.0f }, { 62, false, 0.0f }, { 63, true, 1.0f },
+    };
+    const auto sent = log.get();
+    ASSERT_EQ (sent.size(), std::size (expected));
+    for (size_t i = 0; i < sent.size(); ++i)
+    {
+        EXPECT_EQ (sent[i].note, expected[i].note) << "entry " << i;
+        EXPECT_EQ (sent[i].on, expected[i].on) << "entry " << i;
+        EXPECT_FLOAT_EQ (sent[i].velocity, expected[i].velocity) << "entry " << i;
+    }
+}
+
+// Damaged files of every kind, each played through once: whatever they
+// hold, the keyboard gets note numbers it takes and velocities from 0 to 1.
+TEST_F (MidiFilePlayerTest, DamagedFilesSendOnlyValidNotes)
+{
+    std::mt19937 random (99);
+    int assertionCount = 0;
+    for (int round = 0; round < 300; ++round)
+    {
+        MidiFilePlayer player (keyboard, writeBytes (folder.getChildFile ("rools1.mid"), randomDamagedMidiFile (random)));
+        player.restartAtTempo (0.0);
+        // Counted from here: the framework's reader asserts on some damage.
+        const int events = player.getNoteEvents().size();
+        FrameworkAssertionCount assertions;
+        tick (player, events);
+        player.stopPlayback();
+        assertionCount += assertions.stop();
+    }
+    EXPECT_EQ (assertionCount, 0);
+
+    const auto sent = log.get();
+    EXPECT_GT (sent.size(), 3000u);
+    for (const auto& s : sent)
+    {
+        ASSERT_TRUE (juce::isPositiveAndBelow (s.note, 128)) << s.note;
+        ASSERT_LE (s.velocity, 1.0f);
+        ASSERT_GE (s.velocity, 0.0f);
+        if (s.on)
+        {
+            ASSERT_GT (s.velocity, 0.0f);
+        }
+    }
+}
+
+// The panel creates the player before the window shows, so the constructor
+// must not wait for the file. A FIFO stands for a file that is slow to read:
+// it gives its bytes only once the constructor is back. (The wait is bounded
+// only so that a constructor that reads the file fails here instead of
+// hanging.)
+TEST_F (MidiFilePlayerTest, ConstructorReturnsBeforeTheFileIsRead)
+{
+    const auto fifo = folder.getChildFile ("rools1.mid");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    std::unique_ptr<MidiFilePlayer> player;
+    juce::WaitableEvent constructed;
+    std::thread panel ([&]
+                       {
+                           player = std::make_unique<MidiFilePlayer> (keyboard, fifo);
+                           constructed.signal();
+                       });
+
+    // Opens once the player's reading has opened the other end.
+    const int writer = open (fifo.getFullPathName().toRawUTF8(), O_WRONLY);
+    ASSERT_GE (writer, 0);
+    const bool returnedFirst = constructed.wait (60000);
+
+    TrackBytes track;
+    track.event (0, { 0x90, 60, 100 }).event (100, { 0x80, 60, 0 }).event (100, { 0x90, 61, 100 }).end (824);
+    const auto bytes = midiFile (0, 1024, { track });
+    ASSERT_EQ (write (writer, bytes.data(), bytes.size()), (ssize_t) bytes.size());
+    close (writer);
+    panel.join();
+
+    EXPECT_TRUE (returnedFirst);
+    EXPECT_EQ (player->getNoteEvents().size(), 3);
+    EXPECT_DOUBLE_EQ (player->getLoopLength(), 0.5);
 }
 
 } // namespace

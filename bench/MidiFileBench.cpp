@@ -1,0 +1,138 @@
+// The demo player's reading of a MIDI file with a dense tempo map: files of
+// 30k and 100k tempo events, each followed by a note event, in one track
+// (330 KB and 1.1 MB), made from a seeded generator. The whole reading, and
+// the part of it that the panel's constructor waits for on the message
+// thread before the window shows.
+
+#include "editor/DemoSequence.h"
+#include "editor/MidiFilePlayer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace tavrelin
+{
+namespace
+{
+
+void appendVariableLength (std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    std::uint8_t bytes[4];
+    int count = 0;
+    do
+    {
+        bytes[count++] = (std::uint8_t) (value & 0x7f);
+        value >>= 7;
+    } while (value != 0);
+    while (count > 1)
+        out.push_back ((std::uint8_t) (bytes[--count] | 0x80));
+    out.push_back (bytes[0]);
+}
+
+void appendBigEndian (std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
+{
+    while (--bytes >= 0)
+        out.push_back ((std::uint8_t) (value >> (8 * bytes)));
+}
+
+juce::File writeFormat0File (const std::vector<std::uint8_t>& track)
+{
+    std::vector<std::uint8_t> bytes;
+    bytes.insert (bytes.end(), { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xe0 });
+    bytes.insert (bytes.end(), { 'M', 'T', 'r', 'k' });
+    appendBigEndian (bytes, (std::uint32_t) track.size(), 4);
+    bytes.insert (bytes.end(), track.begin(), track.end());
+
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("tavrelin-midi-bench", ".mid", false);
+    file.replaceWithData (bytes.data(), bytes.size());
+    return file;
+}
+
+// A format 0 file at 480 ticks per quarter: `pairs` times a tempo change and
+// then a note-on or note-off, a few ticks apart.
+juce::File writeTempoMapFile (int pairs)
+{
+    std::mt19937 random (20240611u);
+    std::vector<std::uint8_t> track;
+    for (int i = 0; i < pairs; ++i)
+    {
+        appendVariableLength (track, random() % 8);
+        track.insert (track.end(), { 0xff, 0x51, 0x03 });
+        appendBigEndian (track, 300000 + random() % 700000, 3);
+
+        appendVariableLength (track, random() % 8);
+        const auto note = (std::uint8_t) (36 + random() % 48);
+        if (i % 2 == 0)
+            track.insert (track.end(), { 0x99, note, (std::uint8_t) (1 + random() % 127) });
+        else
+            track.insert (track.end(), { 0x89, note, 0x40 });
+    }
+    track.insert (track.end(), { 0x00, 0xff, 0x2f, 0x00 });
+    return writeFormat0File (track);
+}
+
+// The most events a file of the largest size read can hold: note events of
+// three bytes in running status, all at one tick.
+juce::File writeLargestNoteFile()
+{
+    std::mt19937 random (5u);
+    std::vector<std::uint8_t> track { 0x00, 0x90, 60, 100 };
+    while ((juce::int64) track.size() + 22 + 3 + 4 <= kLargestDemoFileBytes)
+        track.insert (track.end(), { 0x00, (std::uint8_t) (random() % 128), (std::uint8_t) (random() % 128) });
+    track.insert (track.end(), { 0x00, 0xff, 0x2f, 0x00 });
+    return writeFormat0File (track);
+}
+
+void loadTempoMapFile (benchmark::State& state)
+{
+    const auto file = writeTempoMapFile ((int) state.range (0));
+    juce::MidiKeyboardState keyboard;
+    for (auto _ : state)
+    {
+        MidiFilePlayer player (keyboard, file);
+        benchmark::DoNotOptimize (player.getLoopLength());
+    }
+    state.counters["bytes"] = (double) file.getSize();
+    file.deleteFile();
+}
+BENCHMARK (loadTempoMapFile)->Arg (30000)->Arg (100000)->UseRealTime()->Unit (benchmark::kMillisecond);
+
+void constructPlayer (benchmark::State& state)
+{
+    const auto file = writeTempoMapFile ((int) state.range (0));
+    juce::MidiKeyboardState keyboard;
+    for (auto _ : state)
+    {
+        auto player = std::make_unique<MidiFilePlayer> (keyboard, file);
+        state.PauseTiming();
+        benchmark::DoNotOptimize (player->getLoopLength());
+        player.reset();
+        state.ResumeTiming();
+    }
+    file.deleteFile();
+}
+void loadLargestFile (benchmark::State& state)
+{
+    const auto file = writeLargestNoteFile();
+    juce::MidiKeyboardState keyboard;
+    for (auto _ : state)
+    {
+        MidiFilePlayer player (keyboard, file);
+        state.counters["events"] = player.getNoteEvents().size();
+    }
+    state.counters["bytes"] = (double) file.getSize();
+    file.deleteFile();
+}
+BENCHMARK (loadLargestFile)->UseRealTime()->Unit (benchmark::kMillisecond);
+
+// Each iteration also reads the file, outside the timing: a fixed count keeps
+// the run short.
+BENCHMARK (constructPlayer)->Arg (30000)->Arg (100000)->Iterations (30)->Unit (benchmark::kMicrosecond);
+
+} // namespace
+} // namespace tavrelin
