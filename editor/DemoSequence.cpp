@@ -2,6 +2,7 @@
 
 #include "editor/MidiTickClock.h"
 
+#include <sys/stat.h>
 #include <vector>
 
 namespace tavrelin
@@ -18,7 +19,11 @@ int keyOf (int channel, int noteByte)
 
 DemoSequence readDemoSequence (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    // Only a regular file is opened: a named pipe would hold the reading
+    // until a writer came, and the player's owner waits for the reading when
+    // it goes.
+    struct stat info;
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
         return {};
 
     // The limit holds for what is read, whatever size the file reports.

@@ -21,8 +21,9 @@ inline constexpr juce::int64 kLargestDemoFileBytes = 4 * 1024 * 1024;
 
 // Reads the sequence in time linear in the file's size, with the same events
 // and the same doubles as the framework's reading with matched note-offs and
-// its conversion of ticks to seconds. A file that is missing, too large or
-// not wholly readable as a MIDI file with a track gives an empty sequence.
+// its conversion of ticks to seconds. A file that is missing, not a regular
+// file, too large or not wholly readable as a MIDI file with a track gives
+// an empty sequence.
 DemoSequence readDemoSequence (const juce::File& file);
 
 } // namespace tavrelin

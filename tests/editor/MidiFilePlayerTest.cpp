@@ -406,39 +406,35 @@ TEST_F (MidiFilePlayerTest, DamagedFilesSendOnlyValidNotes)
     }
 }
 
-// The panel creates the player before the window shows, so the constructor
-// must not wait for the file. A FIFO stands for a file that is slow to read:
-// it gives its bytes only once the constructor is back. (The wait is bounded
-// only so that a constructor that reads the file fails here instead of
-// hanging.)
-TEST_F (MidiFilePlayerTest, ConstructorReturnsBeforeTheFileIsRead)
+// A named pipe called rools1.mid would hold the reading until a writer
+// came, and the panel waits for the reading when it goes, so closing the
+// window would hang: only a regular file is read. (The wait is bounded only
+// so that a player that opens the pipe fails here instead of hanging; the
+// pipe's other end is then opened and closed to let the reading go.)
+TEST_F (MidiFilePlayerTest, ANamedPipeIsNeverOpened)
 {
     const auto fifo = folder.getChildFile ("rools1.mid");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
-    std::unique_ptr<MidiFilePlayer> player;
-    juce::WaitableEvent constructed;
+    juce::WaitableEvent read;
+    int events = -1;
     std::thread panel ([&]
                        {
-                           player = std::make_unique<MidiFilePlayer> (keyboard, fifo);
-                           constructed.signal();
+                           MidiFilePlayer player (keyboard, fifo);
+                           events = player.getNoteEvents().size();
+                           read.signal();
                        });
-
-    // Opens once the player's reading has opened the other end.
-    const int writer = open (fifo.getFullPathName().toRawUTF8(), O_WRONLY);
-    ASSERT_GE (writer, 0);
-    const bool returnedFirst = constructed.wait (60000);
-
-    TrackBytes track;
-    track.event (0, { 0x90, 60, 100 }).event (100, { 0x80, 60, 0 }).event (100, { 0x90, 61, 100 }).end (824);
-    const auto bytes = midiFile (0, 1024, { track });
-    ASSERT_EQ (write (writer, bytes.data(), bytes.size()), (ssize_t) bytes.size());
-    close (writer);
+    const bool readAtOnce = read.wait (60000);
+    if (! readAtOnce)
+    {
+        const int writer = open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            close (writer);
+    }
     panel.join();
 
-    EXPECT_TRUE (returnedFirst);
-    EXPECT_EQ (player->getNoteEvents().size(), 3);
-    EXPECT_DOUBLE_EQ (player->getLoopLength(), 0.5);
+    EXPECT_TRUE (readAtOnce);
+    EXPECT_EQ (events, 0);
 }
 
 } // namespace

@@ -51,16 +51,24 @@ TEST (DemoPlayerConcurrencyTest, SpeedChangesAgainstARunningTimer)
 
             // Turned like a knob moved quickly, until the timer has sent
             // something: the writes overlap the ticks' reads. The first
-            // event is due at 0, so every restart is served by a tick.
+            // event is due at 0, so every restart is served by a tick. A
+            // tick already under way when the first turn came may still
+            // send the event it had reached, and only that one.
+            const auto isFirstEvent = [] (const SentNote& e) { return e.note == 40 && e.on; };
             for (int turn = 0; log.size() == before && turn < 200000000; ++turn)
+                player.restartAtTempo (0.4 + 2.1 * random.nextDouble());
+            auto sent = log.get();
+            ASSERT_GT (sent.size(), before);
+            const auto first = isFirstEvent (sent[before]) ? before : before + 1;
+            for (int turn = 0; log.size() <= first && turn < 200000000; ++turn)
                 player.restartAtTempo (0.4 + 2.1 * random.nextDouble());
 
             // A restart seen by halves would let a tick send some later
             // event first.
-            const auto sent = log.get();
-            ASSERT_GT (sent.size(), before);
-            EXPECT_EQ (sent[before].note, 40) << "round " << round;
-            EXPECT_TRUE (sent[before].on) << "round " << round;
+            sent = log.get();
+            ASSERT_GT (sent.size(), first);
+            EXPECT_EQ (sent[first].note, 40) << "round " << round;
+            EXPECT_TRUE (sent[first].on) << "round " << round;
 
             if (round % 10 == 9)
             {
