@@ -1,5 +1,5 @@
 #include "app/StandaloneProcessor.h"
-#include "editor/TavrelinAudioProcessorEditor.h"
+#include "editor/window/TavrelinAudioProcessorEditor.h"
 
 // The framework's stand-alone wrapper asks for the processor here; the app
 // is the one layer that knows both, so it gives the processor its editor.

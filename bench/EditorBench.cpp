@@ -4,10 +4,10 @@
 // does). And how long the message thread is taken when the host hands a
 // knob's parameter a non-number.
 
-#include "editor/MainSection.h"
-#include "editor/NameDisplay.h"
-#include "editor/SliderKnob.h"
-#include "editor/TavrelinAudioProcessorEditor.h"
+#include "editor/panel/MainSection.h"
+#include "editor/widgets/NameDisplay.h"
+#include "editor/widgets/SliderKnob.h"
+#include "editor/window/TavrelinAudioProcessorEditor.h"
 #include "processor/TavrelinAudioProcessor.h"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-#include "editor/MoravenLookAndFeel_V1.h"
+#include "editor/lookandfeel/MoravenLookAndFeel_V1.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 // the part of it that the panel's constructor waits for on the message
 // thread before the window shows.
 
-#include "editor/DemoSequence.h"
-#include "editor/MidiFilePlayer.h"
+#include "editor/demo/DemoSequence.h"
+#include "editor/demo/MidiFilePlayer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "tests/editor/PlayerRig.h"
+#include "tests/editor/demo/PlayerRig.h"
 #include "tests/support/ResourceFiles.h"
 #include "tests/support/TemporaryFolder.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/MainSection.h"
-#include "editor/TavrelinAudioProcessorEditor.h"
-#include "editor/TopSection.h"
+#include "editor/panel/MainSection.h"
+#include "editor/window/TavrelinAudioProcessorEditor.h"
+#include "editor/presetbar/TopSection.h"
 #include "processor/TavrelinAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ inline void PrintTo (const String& text, std::ostream* out) { *out << '"' << tex
 inline void PrintTo (const StringArray& texts, std::ostream* out) { PrintTo (texts.joinIntoString ("|"), out); }
 } // namespace juce
 
-namespace tavrelin::testing
+namespace tavrelin::test
 {
 
 // Delivers every message already posted (asynchronous notifications,
@@ -79,4 +79,4 @@ public:
     std::unique_ptr<TavrelinAudioProcessorEditor> editor;
 };
 
-} // namespace tavrelin::testing
+} // namespace tavrelin::test
