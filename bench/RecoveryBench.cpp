@@ -7,9 +7,10 @@
 // diffuser reverb so its lines fill too, then with the room network; then an
 // infinity planted in the room network spoils the next output, the worst
 // case, since the network must be cleared as well. Every block is timed:
-// "ordinary" over the second of playing before the fault, "recovery" over
-// the span after it, which covers the longest silence the engine can need.
-// Arguments: device rate, block size. Times in microseconds.
+// "ordinary" over the second of playing before the fault, "recovery" from
+// the block of the fault to the one in which the engine is done clearing.
+// The iteration time is the longest recovery block. Arguments: device rate,
+// block size. Times in microseconds.
 
 #include "bench/BenchProcessor.h"
 
@@ -19,27 +20,45 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
+#include <numeric>
+#include <string>
+#include <vector>
 
 namespace tavrelin
 {
 namespace
 {
 
+// Block times in microseconds, with the figures a deadline cares about. The
+// machine's other work lands in a few blocks of either kind, so the 99th
+// percentile shows the blocks' own cost next to the longest.
 struct BlockTimes
 {
-    double longest = 0.0;
-    double total = 0.0;
-    int count = 0;
+    std::vector<double> times;
 
-    void add (double microseconds)
+    void add (double microseconds) { times.push_back (microseconds); }
+
+    double mean() const
     {
-        longest = std::max (longest, microseconds);
-        total += microseconds;
-        ++count;
+        return times.empty() ? 0.0 : std::accumulate (times.begin(), times.end(), 0.0) / (double) times.size();
     }
 
-    double mean() const { return count > 0 ? total / count : 0.0; }
+    double percentile (double p)
+    {
+        if (times.empty())
+            return 0.0;
+        std::sort (times.begin(), times.end());
+        return times[(size_t) std::floor (p * (double) (times.size() - 1))];
+    }
+
+    void report (benchmark::State& state, const std::string& name)
+    {
+        state.counters[name + "_mean_us"] = mean();
+        state.counters[name + "_p99_us"] = percentile (0.99);
+        state.counters[name + "_longest_us"] = percentile (1.0);
+    }
 };
 
 struct Player
@@ -87,10 +106,8 @@ void recoveryBlocks (benchmark::State& state)
 {
     const double rate = (double) state.range (0);
     const int blockSize = (int) state.range (1);
-    // Longer than any recovery the engine needs, at every rate.
-    constexpr int kRecoverySpan = 1 << 17;
-
     BlockTimes ordinary, recovery;
+    int silentBlocks = 0;
     for (auto _ : state)
     {
         BenchProcessor rig;
@@ -106,21 +123,24 @@ void recoveryBlocks (benchmark::State& state)
         for (int done = 0; done < (int) rate; done += blockSize)
             ordinary.add (player.play());
 
-        processor.getEngine()->room->dampers.state[3] = -std::numeric_limits<double>::infinity();
+        auto& engine = *processor.getEngine();
+        engine.room->dampers.state[3] = -std::numeric_limits<double>::infinity();
         double longest = 0.0;
-        for (int done = 0; done < kRecoverySpan; done += blockSize)
+        int blocks = 0;
+        for (bool recovering = true; recovering; ++blocks)
         {
             const double time = player.play();
             recovery.add (time);
             longest = std::max (longest, time);
+            recovering = engine.isRecovering();
         }
+        silentBlocks = blocks;
         state.SetIterationTime (longest * 1.0e-6);
     }
 
-    state.counters["ordinary_mean_us"] = ordinary.mean();
-    state.counters["ordinary_longest_us"] = ordinary.longest;
-    state.counters["recovery_mean_us"] = recovery.mean();
-    state.counters["recovery_longest_us"] = recovery.longest;
+    ordinary.report (state, "ordinary");
+    recovery.report (state, "recovery");
+    state.counters["recovery_blocks"] = silentBlocks;
     state.counters["deadline_us"] = 1.0e6 * blockSize / rate;
 }
 
