@@ -43,6 +43,8 @@ public:
     void trigger (int noteNumber, float velocity) noexcept;
     void noteOff() noexcept;
     void renderSample (float& left, float& right) noexcept;
+    void setToneOverride (float value) noexcept;
+    void setPitchBend (int wheelValue) noexcept;
 
     // An output that is not finite means a state holds a non-number or an
     // infinity. The engine then recovers: it renders silence (0 on both
@@ -55,8 +57,6 @@ public:
     // lines (28.8 MB at most): the silence lasts at most 91,911 samples.
     static constexpr std::size_t kRecoveryBytesPerSample = 2048;
     bool isRecovering() const noexcept { return recovering; }
-    void setToneOverride (float value) noexcept;
-    void setPitchBend (int wheelValue) noexcept;
 
     // Message-thread readers: copies the audio thread publishes, never torn.
     float getMeterLevel() const noexcept;

@@ -15,6 +15,8 @@ namespace tavrelin
 class MemorySweep
 {
 public:
+    // Room for what the engine lists: 19 lines, and 3 diffusers and 15 room
+    // network lines as spans.
     static constexpr int kMaxBuffers = 24;
     static constexpr int kMaxSpans = 24;
 
