@@ -3,13 +3,11 @@
 // second so the mesh, the exciter and the "Diffuser" all carry sound.
 // Arguments: block size, "Diffuser" in percent.
 
-#include "processor/TavrelinAudioProcessor.h"
+#include "bench/BenchProcessor.h"
 
 #include <BinaryData.h>
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace tavrelin
 {
@@ -17,28 +15,6 @@ namespace
 {
 
 constexpr double kRate = 48000.0;
-
-// A processor away from the user's data folder and the current directory.
-struct BenchProcessor
-{
-    BenchProcessor()
-    {
-        TavrelinAudioProcessor::Options options;
-        options.dataFolder.baseFolder = [path = base.getFullPathName()] { return path; };
-        options.dataFolder.changeCurrentDirectory = false;
-        processor = std::make_unique<TavrelinAudioProcessor> (options);
-    }
-
-    ~BenchProcessor()
-    {
-        processor.reset();
-        base.deleteRecursively();
-    }
-
-    const juce::File base = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("tavrelin-processor-bench", {}, false);
-    std::unique_ptr<TavrelinAudioProcessor> processor;
-};
 
 void reportRealTime (benchmark::State& state, int blockSize)
 {

@@ -72,8 +72,11 @@ struct AllpassDiffuser
     {
         for (auto& sample : buffer)
             sample = 0.0f;
-        smootherState = 0.0f;
+        clearState();
     }
+
+    // clear for a diffuser whose buffer was zeroed already.
+    void clearState() noexcept { smootherState = 0.0f; }
 };
 
 } // namespace tavrelin

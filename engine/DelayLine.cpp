@@ -39,30 +39,21 @@ DelayBuffer::DelayBuffer()
     buffer = storage.get() + step * kFloatsPerCacheLine;
 }
 
-void DelayBuffer::clear() noexcept
+int DelayBuffer::clearOldest (int maxSamples) noexcept
 {
-    const std::uint64_t written = writesSinceClear;
-    writesSinceClear = 0;
-    if (written == 0)
-        return;
-    // Everything is zero afterwards, the copies past the end included.
-    std::memset (buffer + kDelayLineSize, 0, sizeof (float) * (size_t) kOverhang);
-    if (written >= (std::uint64_t) kDelayLineSize)
-    {
-        std::memset (buffer, 0, sizeof (float) * (size_t) kDelayLineSize);
-        return;
-    }
-    const int count = (int) written;
-    const int start = (writeIndex - count) & kDelayLineMask;
-    if (start < writeIndex)
-    {
-        std::memset (buffer + start, 0, sizeof (float) * (size_t) count);
-    }
-    else
-    {
-        std::memset (buffer + start, 0, sizeof (float) * (size_t) (kDelayLineSize - start));
-        std::memset (buffer, 0, sizeof (float) * (size_t) writeIndex);
-    }
+    const int written = writesSinceClear < (std::uint64_t) kDelayLineSize ? (int) writesSinceClear : kDelayLineSize;
+    const int count = written < maxSamples ? written : (maxSamples > 0 ? maxSamples : 0);
+    if (count == 0)
+        return 0;
+
+    const int start = (writeIndex - written) & kDelayLineMask;
+    const int beforeWrap = count < kDelayLineSize - start ? count : kDelayLineSize - start;
+    std::memset (buffer + start, 0, sizeof (float) * (size_t) beforeWrap);
+    std::memset (buffer, 0, sizeof (float) * (size_t) (count - beforeWrap));
+    // The copies past the end follow the first samples, cleared or not.
+    std::memcpy (buffer + kDelayLineSize, buffer, sizeof (float) * (size_t) kOverhang);
+    writesSinceClear = (std::uint64_t) (written - count);
+    return count;
 }
 
 } // namespace tavrelin

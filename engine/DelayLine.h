@@ -180,7 +180,13 @@ public:
 
     // Zeroes the samples; only what was written since the last clear is
     // touched, the rest is still zero.
-    void clear() noexcept;
+    void clear() noexcept { clearOldest (kDelayLineSize); }
+
+    // Zeroes at most maxSamples of what was written since the last clear,
+    // the oldest first, and returns how many: clearing a whole buffer takes
+    // milliseconds, so a clear on the audio thread comes in slices. What is
+    // left stays counted as written, for the next slice or clear to finish.
+    int clearOldest (int maxSamples) noexcept;
 
     float sampleAt (int index) const noexcept { return buffer[index & kDelayLineMask]; }
 

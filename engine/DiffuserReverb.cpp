@@ -46,6 +46,15 @@ void DiffuserReverb::clear() noexcept
     reverbDamping.reset();
 }
 
+void DiffuserReverb::clearStates() noexcept
+{
+    for (auto& line : reverbLines)
+        line.smoothedDelay = 0.0;
+    for (auto& diffuser : diffusers)
+        diffuser.clearState();
+    reverbDamping.reset();
+}
+
 float DiffuserReverb::setSize (float x) noexcept
 {
     const float squared = x * x;

@@ -25,6 +25,9 @@ struct DiffuserReverb
 
     // Silences the loop; coefficients stay.
     void clear() noexcept;
+    // clear for a loop whose lines and diffuser buffers were zeroed already:
+    // the glides, the diffusers' smoothers and the damping.
+    void clearStates() noexcept;
 
     // "Size": returns the size factor s (0..1) that the room network follows.
     float setSize (float x) noexcept;

@@ -2,6 +2,7 @@
 
 #include "engine/DiffuserReverb.h"
 #include "engine/EnvelopeGenerator.h"
+#include "engine/MemorySweep.h"
 #include "engine/OnePoleFilter.h"
 #include "engine/ParameterTable.h"
 #include "engine/ResonantLowpass.h"
@@ -13,6 +14,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace tavrelin
@@ -43,6 +45,18 @@ public:
     void renderSample (float& left, float& right) noexcept;
     void setToneOverride (float value) noexcept;
     void setPitchBend (int wheelValue) noexcept;
+
+    // An output that is not finite means a state holds a non-number or an
+    // infinity. The engine then recovers: it renders silence (0 on both
+    // channels, the meter at 0) while it clears its delay memory, and drops
+    // the notes that arrive meanwhile; then it starts again with a clean
+    // sound state and the parameters' mappings in place. A prepare ends it
+    // at once. Each renderSample call clears kRecoveryBytesPerSample bytes,
+    // about what an ordinary sample costs, of at most 19 lines of 8 MiB, the
+    // diffusers' 48 KiB and, when the room network went non-finite, its 15
+    // lines (28.8 MB at most): the silence lasts at most 91,911 samples.
+    static constexpr std::size_t kRecoveryBytesPerSample = 2048;
+    bool isRecovering() const noexcept { return recovering; }
 
     // Message-thread readers: copies the audio thread publishes, never torn.
     float getMeterLevel() const noexcept;
@@ -154,8 +168,18 @@ private:
     struct ExciterOutput { float strike; float body; };
     ExciterOutput processExciter() noexcept;
 
+    // One list of the delay memory, the largest part of the sound state by
+    // far: prepare clears it at once, a recovery in slices.
+    MemorySweep delayMemorySweep;
+    void listDelayMemory() noexcept;
     void clearSoundState() noexcept;
-    void recoverFromNonFinite() noexcept;
+    void clearStatesBesideDelayMemory() noexcept;
+
+    bool recovering = false;
+    bool recoveryClearsRoom = false;
+    void beginRecovery() noexcept;
+    void renderRecoverySample (float& left, float& right) noexcept;
+    void finishRecovery() noexcept;
     void publishRatioIndexes() noexcept;
 
     // Parameter values of the last mapping run; a value that did not change

@@ -7,6 +7,10 @@ namespace tavrelin
 
 void DrumheadEngine::trigger (int noteNumber, float v) noexcept
 {
+    // The end of a recovery clears the strike; nothing of the note acts.
+    if (recovering)
+        return;
+
     if (noteNumber < 24 || noteNumber > 84)
     {
         meterEnvelope.state = EnvelopeState::attack;

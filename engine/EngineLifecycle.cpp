@@ -1,6 +1,7 @@
 #include "engine/DrumheadEngine.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace tavrelin
 {
@@ -62,19 +63,43 @@ void DrumheadEngine::prepare (float rate, bool updateCoefficients)
         forgetAppliedValues();
     }
 
+    // A recovery in progress ends here, with everything it would clear.
+    if (recovering)
+        finishRecovery();
     clearSoundState();
 }
 
 void DrumheadEngine::clearSoundState() noexcept
+{
+    listDelayMemory();
+    delayMemorySweep.sweep (SIZE_MAX);
+    clearStatesBesideDelayMemory();
+}
+
+void DrumheadEngine::listDelayMemory() noexcept
+{
+    delayMemorySweep.restart();
+    for (auto& line : middleUnit.lines)
+        delayMemorySweep.add (line);
+    for (auto& unit : branchUnits)
+        for (auto& line : unit.lines)
+            delayMemorySweep.add (line);
+    for (auto& line : diffuserReverb.reverbLines)
+        delayMemorySweep.add (line);
+    for (auto& diffuser : diffuserReverb.diffusers)
+        delayMemorySweep.add (diffuser.buffer, sizeof diffuser.buffer);
+}
+
+void DrumheadEngine::clearStatesBesideDelayMemory() noexcept
 {
     // Silencing the model clears everything that could hand back a remnant of
     // the waves in flight: without the ports, the shelf states and the middle
     // high-passes, the last strike rings on in the cleared lines.
     for (auto& junction : junctions)
         junction.clear();
-    middleUnit.clear();
+    middleUnit.clearStates();
     for (auto& unit : branchUnits)
-        unit.clear();
+        unit.clearStates();
 
     edgeFilter.reset();
     selfModFilter.reset();
@@ -87,7 +112,7 @@ void DrumheadEngine::clearSoundState() noexcept
     exciterFilter.clear();
     postFilter.clear();
 
-    diffuserReverb.clear();
+    diffuserReverb.clearStates();
 
     // The HP-24 sections as well: a low cut-off section whose states are
     // snapped at 1e-8 settles into a limit cycle near 1e-6, so a remnant kept

@@ -26,6 +26,13 @@ float DrumheadEngine::processRoomReverb (float input) noexcept
 
 void DrumheadEngine::renderSample (float& left, float& right) noexcept
 {
+    // Rare, and then for a whole stretch of samples: the branch predicts well.
+    if (__builtin_expect (recovering, false))
+    {
+        renderRecoverySample (left, right);
+        return;
+    }
+
     auto& A = junctions[0];
     auto& B = junctions[1];
 
@@ -156,20 +163,7 @@ void DrumheadEngine::renderSample (float& left, float& right) noexcept
     // infinity, which some states keep for good (the flushes pass
     // infinities; the compressor and the room network flush nothing).
     if (! (std::isfinite (left) && std::isfinite (right)))
-        recoverFromNonFinite();
-}
-
-void DrumheadEngine::recoverFromNonFinite() noexcept
-{
-    // Everything that carries a value from one sample to the next starts
-    // again, so the next note sounds; the parameters' mappings stay.
-    clearSoundState();
-    if (! roomFdnIsFinite (room.get()))
-        clearRoomFdn (room.get());
-    compressor.reset();
-    meterEnvelope.level = 0.0f;
-    noiseEnvelope.level = 0.0f;
-    publishedMeterLevel.store (0.0f, std::memory_order_relaxed);
+        beginRecovery();
 }
 
 } // namespace tavrelin

@@ -435,6 +435,12 @@ void clearRoomFdn (RoomFdn* room) noexcept
     auto& lines = room->lines;
     for (int i = 0; i < lines.lineCount; ++i)
         std::fill (lines.buffer[i], lines.buffer[i] + lines.capacity, 0.0);
+    clearRoomFdnStates (room);
+}
+
+void clearRoomFdnStates (RoomFdn* room) noexcept
+{
+    auto& lines = room->lines;
     for (auto& tap : lines.taps)
     {
         std::fill (std::begin (tap.lastInput), std::end (tap.lastInput), 0.0);

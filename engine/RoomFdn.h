@@ -119,6 +119,9 @@ double processRoomFdn (RoomFdn* room, double input) noexcept;
 bool roomFdnIsAtRest (const RoomFdn* room) noexcept;
 // Silences the network: every line, allpass, damper and output; the tuning stays.
 void clearRoomFdn (RoomFdn* room) noexcept;
+// clearRoomFdn for a network whose lines were zeroed already, in slices:
+// the allpasses, dampers and outputs.
+void clearRoomFdnStates (RoomFdn* room) noexcept;
 // Whether the states the lines are fed from (the last outputs, the dampers
 // and the allpasses) are all finite: with a finite input, nothing else can
 // bring a non-finite value into the lines.

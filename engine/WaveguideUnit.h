@@ -72,6 +72,12 @@ struct BranchUnit : WaveguideUnit<2>
     void clear() noexcept
     {
         clearLines();
+        clearStates();
+    }
+
+    // clear for a branch whose lines were zeroed already.
+    void clearStates() noexcept
+    {
         glide.smoothedDelay = 0.0;
         rimLowpassFilter.reset();
         allpassState = 0.0;
@@ -173,6 +179,12 @@ struct MiddleUnit : WaveguideUnit<4>
     void clear() noexcept
     {
         clearLines();
+        clearStates();
+    }
+
+    // clear for a middle unit whose lines were zeroed already.
+    void clearStates() noexcept
+    {
         inwardGlide.smoothedDelay = 0.0;
         outwardGlide.smoothedDelay = 0.0;
         highPassA.reset();

@@ -223,6 +223,37 @@ TEST (DelayLine, ClearZeroesEverythingWritten)
     }
 }
 
+// Catches a clear in slices that starts anywhere but at the oldest sample,
+// touches newer ones than its count, loses count of what is left, misses
+// the copies past the end of the buffer, or runs past a full cycle.
+TEST (DelayLine, ClearInSlicesTakesTheOldestFirstUntilNothingIsLeft)
+{
+    auto line = std::make_unique<DelayLine>();
+    line->writeIndex = kDelayLineSize - 50;
+    for (int t = 1; t <= 100; ++t)
+        line->write ((float) t);
+
+    EXPECT_EQ (line->clearOldest (30), 30);
+    for (int t = 1; t <= 100; ++t)
+        EXPECT_EQ (line->sampleAt (kDelayLineSize - 51 + t), t <= 30 ? 0.0f : (float) t) << t;
+    EXPECT_EQ (line->clearOldest (1000), 70);
+    EXPECT_EQ (line->clearOldest (5), 0);
+    for (int t = 1; t <= 100; ++t)
+        EXPECT_EQ (line->sampleAt (kDelayLineSize - 51 + t), 0.0f) << t;
+    // A read whose four samples straddle the end of the buffer finds nothing.
+    EXPECT_EQ (line->readAt ({ line->writeIndex + 1, 0.5 }), 0.0f);
+
+    for (int t = 0; t < kDelayLineSize + 1000; ++t)
+        line->write (1.0f);
+    EXPECT_EQ (line->clearOldest (kDelayLineSize / 2), kDelayLineSize / 2);
+    EXPECT_EQ (line->clearOldest (kDelayLineSize), kDelayLineSize / 2);
+    EXPECT_EQ (line->clearOldest (kDelayLineSize), 0);
+    long nonZero = 0;
+    for (int i = 0; i < kDelayLineSize; ++i)
+        nonZero += line->sampleAt (i) != 0.0f ? 1 : 0;
+    EXPECT_EQ (nonZero, 0);
+}
+
 std::uint32_t bitsOf (float x)
 {
     std::uint32_t bits;
