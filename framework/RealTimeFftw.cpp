@@ -1,11 +1,12 @@
 // The framework's FFT hands FFTW arrays of any alignment and transforms them
 // in place; for that case FFTW allocates a buffer inside every real transform
 // of 256 points or more, which the "Diffuser" convolution runs on the audio
-// thread. The link routes the framework's seven FFTW calls here instead (each
-// name fftwf_X becomes __wrap_fftwf_X, see cmake/JuceModules.cmake): a plan
-// made here owns two aligned arrays, and a transform copies its input in,
-// runs the plan out of place and copies the result out. Out of place on its
-// own aligned arrays FFTW allocates nothing and may use its vector code.
+// thread. The link routes the framework's seven FFTW calls here instead
+// (each name fftwf_X becomes __wrap_fftwf_X, see the CMakeLists.txt beside
+// this file): a plan made here owns two aligned arrays, and a transform
+// copies its input in, runs the plan out of place and copies the result out.
+// Out of place on its own aligned arrays FFTW allocates nothing and may use
+// its vector code.
 //
 // Compiled into the framework's library, so that every program linking it
 // gets the wrappers along with the calls they stand for.
