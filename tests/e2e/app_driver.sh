@@ -276,53 +276,53 @@ finish_recording() {
     return 1
 }
 
-# Records the outputs while a white key is pressed near its far end for a
-# loud stroke, held and released, and checks that it sounds at once and
-# decays. $1 labels the checks, $2 names the recording.
-key_click_round() {
-    local label="$1" wav="$out/$2.wav" pressed released
-    start_recording "$wav" 3
-    if ! wait_for 10 recording_reaches "$wav" 24000; then
-        fail "$label: the recorder takes the app's outputs"
+# Records the app's outputs around an action: the recording starts, 0.75 s
+# of idle output reach the disk, the action runs and marks the frames it
+# acts at, and check.py checks the recording with its arguments and the
+# marks. Runs: record_around <label> <name> <seconds> <action> <check> [args].
+record_around() {
+    local label="$1" name="$2" seconds="$3" action="$4" check="$5"
+    shift 5
+    recording="$out/$name.wav"
+    marks=()
+    start_recording "$recording" "$seconds"
+    if ! wait_for 10 recording_reaches "$recording" 36000; then
+        fail "$label: the recorder takes the app's outputs for $name"
         stop "$rec_pid"
         rec_pid=""
         return
     fi
+    "$action"
+    if finish_recording; then
+        py_check "$label" "$check" "$recording" "$@" "${marks[@]}"
+    else
+        fail "$label: the recording of $name ends in time"
+    fi
+}
+mark() { marks+=("$(recorded_frames "$recording")"); }
+
+# A white key pressed near its far end for a loud stroke, held and released.
+press_white_key() {
     to_editor "${white_key[@]}"
-    pressed="$(recorded_frames "$wav")"
+    mark
     x mousedown 1
     sleep 0.4
-    released="$(recorded_frames "$wav")"
+    mark
     x mouseup 1
-    if finish_recording; then
-        py_check "$label" key "$wav" "$pressed" "$released"
-    else
-        fail "$label: the key recording ends in time"
-    fi
 }
 
-# "LOOP" starts the demo; a second click stops it.
-loop_round() {
-    local label="$1" wav="$out/$2.wav" started stopped
-    start_recording "$wav" 6
-    if ! wait_for 10 recording_reaches "$wav" 24000; then
-        fail "$label: the recorder takes the app's outputs for the loop"
-        stop "$rec_pid"
-        rec_pid=""
-        return
-    fi
+# "LOOP" starts the demo; a second click, 3 s later, stops it.
+play_the_loop() {
     to_editor "${loop_toggle[@]}"
-    started="$(recorded_frames "$wav")"
+    mark
     x click 1
     sleep 3
-    stopped="$(recorded_frames "$wav")"
+    mark
     x click 1
-    if finish_recording; then
-        py_check "$label" loop "$wav" "$started" "$stopped"
-    else
-        fail "$label: the loop recording ends in time"
-    fi
 }
+
+# A key sounds at once and decays.
+key_click_round() { record_around "$1" "$2" 3 press_white_key key; }
 
 # --- The preset bar -------------------------------------------------------------
 

@@ -98,29 +98,22 @@ per_mille() { echo $(( ($1) * 1000 / $(getconf CLK_TCK) / 10 )); }
 whole="$(per_mille "ticks_after - ticks_before")" message="$(per_mille "message_after - message_before")"
 info "idle CPU with the editor open over 10 s: $((whole / 10)).$((whole % 10)) % of one core, message thread $((message / 10)).$((message % 10)) %"
 
-loop_round "run 1" loop
+record_around "run 1" loop 6 play_the_loop loop
 
-# Record the outputs; the tone is requested only after 0.75 s of idle output
-# are on disk, so the start of the file is what the idle instrument plays.
-timeout 20 jack_rec -f "$out/output.wav" -d 4 -b 16 KV6:out_1 KV6:out_2 </dev/null >>"$out/jack_rec.log" 2>&1 &
-rec_pid=$!
-recorder_connected() { connected KV6:out_1 jackrec:input1 && connected KV6:out_2 jackrec:input2; }
-idle_recorded() { recording_reaches "$out/output.wav" $((48000 * 3 / 4)); }
-wait_for 10 recorder_connected && wait_for 10 idle_recorded || fail "run 1: the recorder takes the app's outputs"
-
-if open_audio_settings; then
-    pass "run 1: Options > Audio/MIDI Settings... opens the settings dialog"
-    # What a new user sees there: the server's outputs ticked.
-    settled_screenshot run1-first-start-settings
-    click_test_button
-else
-    fail "run 1: Options > Audio/MIDI Settings... opens the settings dialog"
-fi
-if finish_recording; then
-    py_check "run 1" audio "$out/output.wav" 0.5
-else
-    fail "run 1: the recording ends in time"
-fi
+# The device manager's test tone, played from the settings dialog, shows
+# that the outputs carry what the app's callback writes; the start of the
+# recording is what the idle instrument plays.
+play_the_test_tone() {
+    if open_audio_settings; then
+        pass "run 1: Options > Audio/MIDI Settings... opens the settings dialog"
+        # What a new user sees there: the server's outputs ticked.
+        settled_screenshot run1-first-start-settings
+        click_test_button
+    else
+        fail "run 1: Options > Audio/MIDI Settings... opens the settings dialog"
+    fi
+}
+record_around "run 1" output 4 play_the_test_tone audio 0.5
 screenshot run1-audio-settings
 check "run 1: the app stays up while it plays" alive "$app_pid"
 close_audio_settings || fail "run 1: Escape closes the settings dialog"
