@@ -6,6 +6,7 @@
 
 #include "editor/demo/DemoSequence.h"
 #include "editor/demo/MidiFilePlayer.h"
+#include "tests/editor/demo/MidiBytes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,38 +20,11 @@ namespace tavrelin
 namespace
 {
 
-void appendVariableLength (std::vector<std::uint8_t>& out, std::uint32_t value)
+juce::File writeFormat0File (const test::TrackBytes& track)
 {
-    std::uint8_t bytes[4];
-    int count = 0;
-    do
-    {
-        bytes[count++] = (std::uint8_t) (value & 0x7f);
-        value >>= 7;
-    } while (value != 0);
-    while (count > 1)
-        out.push_back ((std::uint8_t) (bytes[--count] | 0x80));
-    out.push_back (bytes[0]);
-}
-
-void appendBigEndian (std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
-{
-    while (--bytes >= 0)
-        out.push_back ((std::uint8_t) (value >> (8 * bytes)));
-}
-
-juce::File writeFormat0File (const std::vector<std::uint8_t>& track)
-{
-    std::vector<std::uint8_t> bytes;
-    bytes.insert (bytes.end(), { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xe0 });
-    bytes.insert (bytes.end(), { 'M', 'T', 'r', 'k' });
-    appendBigEndian (bytes, (std::uint32_t) track.size(), 4);
-    bytes.insert (bytes.end(), track.begin(), track.end());
-
     const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getNonexistentChildFile ("tavrelin-midi-bench", ".mid", false);
-    file.replaceWithData (bytes.data(), bytes.size());
-    return file;
+    return test::writeBytes (file, test::midiFile (0, 480, { track }));
 }
 
 // A format 0 file at 480 ticks per quarter: `pairs` times a tempo change and
@@ -58,21 +32,19 @@ juce::File writeFormat0File (const std::vector<std::uint8_t>& track)
 juce::File writeTempoMapFile (int pairs)
 {
     std::mt19937 random (20240611u);
-    std::vector<std::uint8_t> track;
+    test::TrackBytes track;
     for (int i = 0; i < pairs; ++i)
     {
-        appendVariableLength (track, random() % 8);
-        track.insert (track.end(), { 0xff, 0x51, 0x03 });
-        appendBigEndian (track, 300000 + random() % 700000, 3);
-
-        appendVariableLength (track, random() % 8);
+        const auto tempoDelta = random() % 8;
+        track.tempo (tempoDelta, 300000 + random() % 700000);
+        const auto noteDelta = random() % 8;
         const auto note = (std::uint8_t) (36 + random() % 48);
         if (i % 2 == 0)
-            track.insert (track.end(), { 0x99, note, (std::uint8_t) (1 + random() % 127) });
+            track.event (noteDelta, { 0x99, note, (std::uint8_t) (1 + random() % 127) });
         else
-            track.insert (track.end(), { 0x89, note, 0x40 });
+            track.event (noteDelta, { 0x89, note, 0x40 });
     }
-    track.insert (track.end(), { 0x00, 0xff, 0x2f, 0x00 });
+    track.end (0);
     return writeFormat0File (track);
 }
 
@@ -81,10 +53,11 @@ juce::File writeTempoMapFile (int pairs)
 juce::File writeLargestNoteFile()
 {
     std::mt19937 random (5u);
-    std::vector<std::uint8_t> track { 0x00, 0x90, 60, 100 };
-    while ((juce::int64) track.size() + 22 + 3 + 4 <= kLargestDemoFileBytes)
-        track.insert (track.end(), { 0x00, (std::uint8_t) (random() % 128), (std::uint8_t) (random() % 128) });
-    track.insert (track.end(), { 0x00, 0xff, 0x2f, 0x00 });
+    test::TrackBytes track;
+    track.event (0, { 0x90, 60, 100 });
+    while ((juce::int64) track.bytes.size() + 22 + 3 + 4 <= kLargestDemoFileBytes)
+        track.event (0, { (std::uint8_t) (random() % 128), (std::uint8_t) (random() % 128) });
+    track.end (0);
     return writeFormat0File (track);
 }
 

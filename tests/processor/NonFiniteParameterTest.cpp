@@ -2,6 +2,7 @@
 // it keeps, what the audio thread and the saved state read, and what its
 // listeners (the panel's controls among them) are told last.
 
+#include "tests/support/NonFiniteHostValues.h"
 #include "tests/support/StateTestSupport.h"
 
 #include <cstdlib>
@@ -35,14 +36,6 @@ float savedValue (TavrelinAudioProcessor& p, const char* id)
 // infinity goes to the end of the range, as any value beyond it does.
 TEST (NonFiniteParameter, KeepsTheLastGoodValueAndTellsItsListenersSo)
 {
-    const float inf = std::numeric_limits<float>::infinity();
-    enum class Expect { lastGood, rangeEnd, rangeStart };
-    const struct { const char* what; float normalised; Expect expect; } cases[] = {
-        { "not a number", std::numeric_limits<float>::quiet_NaN(), Expect::lastGood },
-        { "infinity", inf, Expect::rangeEnd },
-        { "minus infinity", -inf, Expect::rangeStart },
-    };
-
     const TemporaryFolder temporary;
     auto p = makeProcessor (temporary.get());
     for (int i = 0; i < kNumParameters; ++i)
@@ -51,7 +44,7 @@ TEST (NonFiniteParameter, KeepsTheLastGoodValueAndTellsItsListenersSo)
         const auto& range = parameter.getNormalisableRange();
         LastAnnounced listener;
         parameter.addListener (&listener);
-        for (const auto& c : cases)
+        for (const auto& c : kNonFiniteHostValues)
         {
             SCOPED_TRACE (std::string (kParameterTable[i].paramID) + " given " + c.what);
             const float good = range.snapToLegalValue (range.convertFrom0to1 (0.3f));
@@ -60,9 +53,7 @@ TEST (NonFiniteParameter, KeepsTheLastGoodValueAndTellsItsListenersSo)
 
             parameter.setValueNotifyingHost (c.normalised);
 
-            const float expected = c.expect == Expect::lastGood ? good
-                                   : c.expect == Expect::rangeEnd ? range.end
-                                                                  : range.start;
+            const float expected = c.heldAfter (good, range);
             EXPECT_EQ (expected, parameter.get());
             EXPECT_EQ (expected, rawValues (*p)[(size_t) i]);
             EXPECT_EQ (expected, savedValue (*p, kParameterTable[i].paramID));

@@ -4,6 +4,7 @@
 // itself.
 
 #include "tests/editor/EditorRig.h"
+#include "tests/support/NonFiniteHostValues.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -112,18 +113,10 @@ protected:
 // of the range as any value beyond it does.
 TEST_F (NonFiniteValuesTest, HostValuesLeaveParameterControlAndStateFinite)
 {
-    const float inf = std::numeric_limits<float>::infinity();
-    enum class Expect { lastGood, rangeEnd, rangeStart };
-    const struct { const char* what; float normalised; Expect expect; } cases[] = {
-        { "not a number", std::numeric_limits<float>::quiet_NaN(), Expect::lastGood },
-        { "infinity", inf, Expect::rangeEnd },
-        { "minus infinity", -inf, Expect::rangeStart },
-    };
-
     for (int i = 0; i < kNumParameters; ++i)
     {
         const char* id = kParameterTable[i].paramID;
-        for (const auto& c : cases)
+        for (const auto& c : kNonFiniteHostValues)
         {
             SCOPED_TRACE (juce::String (id) + " given " + c.what);
             const float good = goodValueFor (id);
@@ -137,9 +130,7 @@ TEST_F (NonFiniteValuesTest, HostValuesLeaveParameterControlAndStateFinite)
             EXPECT_LT (counter.count, kNotificationBound) << "the notifications never stop";
 
             const auto& range = rig.parameter (id).getNormalisableRange();
-            const float expected = c.expect == Expect::lastGood ? good
-                                   : c.expect == Expect::rangeEnd ? range.end
-                                                                  : range.start;
+            const float expected = c.heldAfter (good, range);
             expectEverywhere (id, expected);
         }
     }
