@@ -28,10 +28,7 @@ TavrelinAudioProcessor::Options appOptions()
 
 StandaloneProcessor::StandaloneProcessor()
     : TavrelinAudioProcessor (appOptions()),
-      nonNumberWarning ([this] {
-          auto* engine = getEngine();
-          return engine != nullptr ? engine->takeNonNumberReport() : 0;
-      })
+      nonNumberWarning ([this] { return takeNonNumberReport(); })
 {
 }
 

@@ -111,6 +111,26 @@ void TavrelinAudioProcessor::buildEngine (float rate)
     engineSuspended = false;
 }
 
+float TavrelinAudioProcessor::getMeterLevel() const noexcept
+{
+    return engine != nullptr ? engine->getMeterLevel() : 0.0f;
+}
+
+std::optional<TavrelinAudioProcessor::RatioIndexes> TavrelinAudioProcessor::getRatioIndexes() const noexcept
+{
+    if (engine == nullptr)
+        return std::nullopt;
+    RatioIndexes indexes {};
+    for (int position = 0; position < (int) indexes.size(); ++position)
+        indexes[(size_t) position] = engine->getRatioIndex (position);
+    return indexes;
+}
+
+int TavrelinAudioProcessor::takeNonNumberReport() noexcept
+{
+    return engine != nullptr ? engine->takeNonNumberReport() : 0;
+}
+
 void TavrelinAudioProcessor::reportFailure (const juce::String& title, const juce::String& message)
 {
     if (options.reportFailure)

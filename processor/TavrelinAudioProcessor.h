@@ -10,9 +10,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavrelin
 {
@@ -68,7 +70,18 @@ public:
     bool savePresetFile (const juce::String& path, const juce::String& name);
     bool loadPresetFile (const juce::String& path);
 
-    // Message thread only: the engine while it is not being replaced, or null.
+    // Message thread: what the panel shows of the engine and what the app
+    // warns of, read without a lock while the audio thread writes them. With
+    // no engine (its allocation failed) the level reads 0, there are no
+    // figures and nothing is reported.
+    using RatioIndexes = std::array<int, 8>;
+    float getMeterLevel() const noexcept;
+    std::optional<RatioIndexes> getRatioIndexes() const noexcept;
+    int takeNonNumberReport() noexcept;
+
+    // Message thread only: the engine while it is not being replaced, or
+    // null. Tests and benchmarks reach into it; the editor and the app read
+    // through the operations above.
     DrumheadEngine* getEngine() const noexcept { return engine.get(); }
 
     // How many engines were built since construction (the constructor's is 1).
