@@ -22,7 +22,7 @@ TavrelinAudioProcessor::TavrelinAudioProcessor (Options opts)
       options (std::move (opts)),
       toneRelay (*parameters.getParameter ("hittone"))
 {
-    setUpDataFolder (options.dataFolder);
+    setUpDataFolder (options.dataFolder, options.dialogs);
     presetName = "no name";
 
     for (int i = 0; i < kNumParameters; ++i)
@@ -105,7 +105,7 @@ void TavrelinAudioProcessor::buildEngine (float rate)
     catch (const std::bad_alloc&)
     {
         // Without memory for an engine the processor stays silent but alive.
-        reportFailure ("KV6", "Not enough memory for the sound engine; the instrument is silent.");
+        options.dialogs.report ({ "KV6", "Not enough memory for the sound engine; the instrument is silent." });
         return;
     }
     engineSuspended = false;
@@ -129,12 +129,6 @@ std::optional<TavrelinAudioProcessor::RatioIndexes> TavrelinAudioProcessor::getR
 int TavrelinAudioProcessor::takeNonNumberReport() noexcept
 {
     return engine != nullptr ? engine->takeNonNumberReport() : 0;
-}
-
-void TavrelinAudioProcessor::reportFailure (const juce::String& title, const juce::String& message)
-{
-    if (options.reportFailure)
-        options.reportFailure (title, message);
 }
 
 void TavrelinAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)

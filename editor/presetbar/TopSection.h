@@ -2,7 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
 #include <memory>
 
 namespace tavrelin
@@ -21,14 +20,6 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-
-    // Shows "preset file not loaded" or "preset file not saved"; the app's
-    // shows an asynchronous message box.
-    std::function<void (const juce::String& message)> showFailure;
-
-    // Asks whether an existing file may be replaced and answers through the
-    // callback; the app's asks with an alert box, as the save dialog does.
-    std::function<void (const juce::File& existing, std::function<void (bool replace)> answer)> confirmOverwrite;
 
     // Where the two dialogs continue; an empty file means the user cancelled.
     void finishLoad (const juce::File& chosen);
@@ -55,6 +46,7 @@ private:
     void rebuildPresetList();
     void refreshPresetName();
     void savePreset (const juce::File& file);
+    void showFailure (const juce::String& message);
 
     std::unique_ptr<juce::TextButton> saveButton;
     std::unique_ptr<juce::TextButton> loadButton;

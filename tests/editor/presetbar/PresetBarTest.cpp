@@ -3,6 +3,8 @@
 
 #include "tests/editor/EditorRig.h"
 
+#include <vector>
+
 namespace tavrelin::test
 {
 namespace
@@ -27,7 +29,16 @@ protected:
         rig.set ("ns", 0.9f);
         rig.processor->presetName = "no name";
         rig.openEditor();
-        rig.bar().showFailure = [this] (const juce::String& message) { failures.add (message); };
+
+        // Every failure of the bar is a box titled "message", without an icon.
+        Dialogs dialogs;
+        dialogs.showReport = [this] (const Report& report)
+        {
+            EXPECT_EQ (juce::String ("message"), report.title);
+            EXPECT_EQ (DialogIcon::none, report.icon);
+            failures.add (report.message);
+        };
+        rig.processor->setDialogs (dialogs);
     }
 
     juce::StringArray entries()
@@ -141,28 +152,49 @@ TEST_F (PresetBarTest, SaveAddsTheExtensionToABareName)
 }
 
 // Catches the added extension turning a new name into a silent overwrite of
-// an existing preset: the user is asked, and a refusal writes nothing.
+// an existing preset: the user is asked about that file, and a refusal, or
+// nobody to ask, writes nothing.
 TEST_F (PresetBarTest, BareNameOfAnExistingPresetAsksBeforeReplacingIt)
 {
     const auto existing = rig.dataFolder.getChildFile ("b.tvp");
     const auto before = existing.loadFileAsString();
-    for (bool replace : { false, true })
+    const struct { const char* what; bool canAsk; bool replace; } cases[] = {
+        { "nobody to ask", false, false },
+        { "refused", true, false },
+        { "accepted", true, true },
+    };
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (replace);
-        juce::Array<juce::File> asked;
-        rig.bar().confirmOverwrite = [&] (const juce::File& file, std::function<void (bool)> answer)
+        SCOPED_TRACE (c.what);
+        std::vector<Question> asked;
+        auto dialogs = rig.processor->getDialogs();
+        dialogs.askQuestion = nullptr;
+        if (c.canAsk)
         {
-            asked.add (file);
-            answer (replace);
-        };
+            dialogs.askQuestion = [&] (Question question)
+            {
+                asked.push_back (question);
+                question.onAnswer (c.replace);
+            };
+        }
+        rig.processor->setDialogs (dialogs);
         rig.set ("ns", 0.85f);
         rig.bar().finishSave (rig.dataFolder.getChildFile ("b"));
         deliverPendingMessages();
 
-        EXPECT_EQ (juce::Array<juce::File> ({ existing }), asked);
-        EXPECT_EQ (! replace, existing.loadFileAsString() == before);
+        ASSERT_EQ (c.canAsk ? 1u : 0u, asked.size());
+        if (c.canAsk)
+        {
+            EXPECT_EQ (juce::String ("File already exists"), asked[0].title);
+            EXPECT_EQ ("There's already a file called: " + existing.getFullPathName() + "\n\nAre you sure you want to overwrite it?",
+                       asked[0].message);
+            EXPECT_EQ (juce::String ("Overwrite"), asked[0].yesButton);
+            EXPECT_EQ (juce::String ("Cancel"), asked[0].noButton);
+            EXPECT_EQ (DialogIcon::warning, asked[0].icon);
+        }
+        EXPECT_EQ (! c.replace, existing.loadFileAsString() == before);
         EXPECT_FLOAT_EQ (0.85f, rig.value ("ns"));
-        EXPECT_EQ (juce::String (replace ? "b" : "no name"), rig.bar().getPresetNameLabel().getText());
+        EXPECT_EQ (juce::String (c.replace ? "b" : "no name"), rig.bar().getPresetNameLabel().getText());
     }
 }
 
