@@ -31,13 +31,12 @@ public:
     static juce::String presetNameFromPath (const juce::String& fullPath);
     static juce::String buildVersionText();
 
-    juce::ComboBox& getPresetList() const noexcept { return *presetList; }
+    // For tests: what the bar holds behind its list, and the two labels,
+    // which carry no name to be found by.
     const juce::Array<juce::File>& getPresetPaths() const noexcept { return presetPaths; }
     int getSelectedPresetId() const noexcept { return selectedPresetId; }
     juce::Label& getPresetNameLabel() const noexcept { return *presetNameLabel; }
     juce::Label& getVersionLabel() const noexcept { return *versionLabel; }
-    juce::TextButton& getSaveButton() const noexcept { return *saveButton; }
-    juce::TextButton& getLoadButton() const noexcept { return *loadButton; }
 
 private:
     void loadSelectedPreset();

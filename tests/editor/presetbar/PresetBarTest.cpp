@@ -3,6 +3,7 @@
 
 #include "tests/editor/EditorRig.h"
 
+#include <stdexcept>
 #include <vector>
 
 namespace tavrelin::test
@@ -41,10 +42,19 @@ protected:
         rig.processor->setDialogs (dialogs);
     }
 
+    // The bar's list, found by the name it is created with.
+    juce::ComboBox& presetList()
+    {
+        for (auto* child : rig.bar().getChildren())
+            if (auto* list = dynamic_cast<juce::ComboBox*> (child); list != nullptr && list->getName() == "presets")
+                return *list;
+        throw std::runtime_error ("the preset bar has no list named \"presets\"");
+    }
+
     juce::StringArray entries()
     {
         juce::StringArray texts;
-        auto& list = rig.bar().getPresetList();
+        auto& list = presetList();
         for (int i = 0; i < list.getNumItems(); ++i)
             texts.add (juce::String (list.getItemId (i)) + " " + list.getItemText (i));
         return texts;
@@ -61,7 +71,7 @@ protected:
 
     void choose (int id)
     {
-        rig.bar().getPresetList().setSelectedId (id, juce::sendNotificationSync);
+        presetList().setSelectedId (id, juce::sendNotificationSync);
     }
 
     EditorRig rig;
@@ -78,7 +88,7 @@ TEST_F (PresetBarTest, ListsTheFolderOwnPresetFilesByName)
     for (int i = 0; i < paths.size(); ++i)
         EXPECT_EQ (rig.dataFolder, paths[i].getParentDirectory()) << i;
     EXPECT_EQ (juce::String ("b.tvp"), paths[2].getFileName());
-    EXPECT_EQ (0, rig.bar().getPresetList().getSelectedId());
+    EXPECT_EQ (0, presetList().getSelectedId());
     EXPECT_EQ (juce::String ("no name"), rig.bar().getPresetNameLabel().getText());
 }
 
@@ -139,7 +149,7 @@ TEST_F (PresetBarTest, SaveAddsTheExtensionToABareName)
         const auto name = juce::String (c.written).upToLastOccurrenceOf (".", false, false);
         EXPECT_EQ (name, rig.processor->presetName);
         EXPECT_EQ (name, rig.bar().getPresetNameLabel().getText());
-        auto& list = rig.bar().getPresetList();
+        auto& list = presetList();
         if (c.entry != nullptr)
         {
             EXPECT_EQ (juce::String (c.entry), list.getText());
@@ -234,7 +244,7 @@ TEST_F (PresetBarTest, FailuresAreShownAndLoseNothing)
     EXPECT_FLOAT_EQ (0.75f, rig.value ("ns"));
     EXPECT_EQ (juce::String ("sea"), rig.bar().getPresetNameLabel().getText());
     EXPECT_EQ (before, filesInFolder());
-    EXPECT_EQ (4, rig.bar().getPresetList().getSelectedId());
+    EXPECT_EQ (4, presetList().getSelectedId());
 
     // An entry whose file has gone is ignored without a message.
     rig.dataFolder.getChildFile ("a.tvp").deleteFile();
@@ -252,7 +262,7 @@ TEST_F (PresetBarTest, LoadThroughTheDialogKeepsTheFileLoaded)
     deliverPendingMessages();
     EXPECT_FLOAT_EQ (0.6f, rig.value ("ns"));
     EXPECT_EQ (juce::String ("deep"), rig.bar().getPresetNameLabel().getText());
-    EXPECT_EQ (3, rig.bar().getPresetList().getSelectedId());
+    EXPECT_EQ (3, presetList().getSelectedId());
 
     rig.set ("ns", 0.75f);
     rig.bar().finishLoad (juce::File()); // cancelled
