@@ -3,8 +3,8 @@
 namespace tavrelin
 {
 
-NonNumberWarning::NonNumberWarning (ReportSource s, ShowWarning sh)
-    : source (std::move (s)), show (std::move (sh))
+NonNumberWarning::NonNumberWarning (ReportSource s, Dialogs d)
+    : source (std::move (s)), dialogs (std::move (d))
 {
     startTimer (100);
 }
@@ -21,13 +21,7 @@ void NonNumberWarning::poll()
         return;
 
     *showing = true;
-    show ([flag = showing] { *flag = false; });
-}
-
-void NonNumberWarning::showNativeWarning (std::function<void()> onDismissed)
-{
-    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "NAN", "nan", nullptr,
-                                                 juce::ModalCallbackFunction::create ([onDismissed] (int) { onDismissed(); }));
+    dialogs.report ({ "NAN", "nan", DialogIcon::warning, [flag = showing] { *flag = false; } });
 }
 
 } // namespace tavrelin

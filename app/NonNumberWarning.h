@@ -1,8 +1,11 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "processor/Dialogs.h"
+
+#include <juce_events/juce_events.h>
 
 #include <functional>
+#include <memory>
 
 namespace tavrelin
 {
@@ -14,22 +17,19 @@ class NonNumberWarning : private juce::Timer
 {
 public:
     using ReportSource = std::function<int()>;
-    using ShowWarning = std::function<void (std::function<void()> onDismissed)>;
 
-    explicit NonNumberWarning (ReportSource source, ShowWarning show = showNativeWarning);
+    NonNumberWarning (ReportSource source, Dialogs dialogs);
     ~NonNumberWarning() override;
 
     // Exposed for tests, which run without the timer's message loop.
     void poll();
     bool isShowing() const noexcept { return *showing; }
 
-    static void showNativeWarning (std::function<void()> onDismissed);
-
 private:
     void timerCallback() override { poll(); }
 
     ReportSource source;
-    ShowWarning show;
+    Dialogs dialogs;
     // Shared with the box's callback, which may outlive this object.
     std::shared_ptr<bool> showing = std::make_shared<bool> (false);
 };

@@ -61,7 +61,7 @@ bool nameIsTaken (const juce::File& file)
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
 }
 
-void placeBundledFiles (const juce::File& folder, const DataFolderOptions& options)
+void placeBundledFiles (const juce::File& folder, const DataFolderOptions& options, const Dialogs& dialogs)
 {
     for (const auto& bundled : options.bundledFiles)
     {
@@ -74,13 +74,12 @@ void placeBundledFiles (const juce::File& folder, const DataFolderOptions& optio
             continue;
 
         const juce::String reason = errno != 0 ? juce::String (std::strerror (errno)) : juce::String ("write failed");
-        if (options.reportFailure)
-            options.reportFailure (folder.getFullPathName(), bundled.name + " could not be written here: " + reason + ".");
+        dialogs.report ({ folder.getFullPathName(), bundled.name + " could not be written here: " + reason + "." });
     }
 }
 } // namespace
 
-juce::String setUpDataFolder (const DataFolderOptions& options)
+juce::String setUpDataFolder (const DataFolderOptions& options, const Dialogs& dialogs)
 {
     const auto base = options.baseFolder ? options.baseFolder() : platform::applicationDataFolder();
     const auto joined = base + "/" + "Veltrane Data" + "/" + "KV6";
@@ -89,8 +88,7 @@ juce::String setUpDataFolder (const DataFolderOptions& options)
     // file-system root; nothing is made there.
     if (base.isEmpty())
     {
-        if (options.reportFailure)
-            options.reportFailure (joined, "The application data folder could not be found.");
+        dialogs.report ({ joined, "The application data folder could not be found." });
         return {};
     }
 
@@ -98,12 +96,11 @@ juce::String setUpDataFolder (const DataFolderOptions& options)
     const auto result = folder.createDirectory();
     if (result.failed())
     {
-        if (options.reportFailure)
-            options.reportFailure (joined, result.getErrorMessage());
+        dialogs.report ({ joined, result.getErrorMessage() });
         return {};
     }
 
-    placeBundledFiles (folder, options);
+    placeBundledFiles (folder, options, dialogs);
 
     const auto fullPath = folder.getFullPathName();
     if (options.changeCurrentDirectory && fullPath.isNotEmpty() && platform::entryExists (fullPath))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/Dialogs.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -22,8 +24,6 @@ bool entryExists (const juce::String& path);
 bool setCurrentDirectory (const juce::String& path);
 } // namespace platform
 
-using FailureReporter = std::function<void (const juce::String& title, const juce::String& message)>;
-
 // A file the program carries for the data folder, such as the demo MIDI file.
 struct BundledFile
 {
@@ -36,7 +36,6 @@ struct DataFolderOptions
 {
     // Where "Veltrane Data/KV6" is made; an empty function asks the platform.
     std::function<juce::String()> baseFolder;
-    FailureReporter reportFailure;
     // Only the app moves the process into the folder; tests and tools keep
     // their own working directory.
     bool changeCurrentDirectory = false;
@@ -47,8 +46,9 @@ struct DataFolderOptions
 
 // Creates <application data>/Veltrane Data/KV6, puts the bundled files in
 // place and makes it the current directory. Returns the folder's path, or an
-// empty string when it could not be made; failures are reported, never
-// thrown. A bundled file that cannot be written is reported and skipped.
-juce::String setUpDataFolder (const DataFolderOptions& options);
+// empty string when it could not be made; failures are reported, titled
+// with the folder's path, never thrown. A bundled file that cannot be written
+// is reported and skipped.
+juce::String setUpDataFolder (const DataFolderOptions& options, const Dialogs& dialogs);
 
 } // namespace tavrelin

@@ -22,7 +22,7 @@ TavrelinAudioProcessor::TavrelinAudioProcessor (Options opts)
       options (std::move (opts)),
       toneRelay (*parameters.getParameter ("hittone"))
 {
-    setUpDataFolder (options.dataFolder);
+    setUpDataFolder (options.dataFolder, options.dialogs);
     presetName = "no name";
 
     for (int i = 0; i < kNumParameters; ++i)
@@ -105,16 +105,30 @@ void TavrelinAudioProcessor::buildEngine (float rate)
     catch (const std::bad_alloc&)
     {
         // Without memory for an engine the processor stays silent but alive.
-        reportFailure ("KV6", "Not enough memory for the sound engine; the instrument is silent.");
+        options.dialogs.report ({ "KV6", "Not enough memory for the sound engine; the instrument is silent." });
         return;
     }
     engineSuspended = false;
 }
 
-void TavrelinAudioProcessor::reportFailure (const juce::String& title, const juce::String& message)
+float TavrelinAudioProcessor::getMeterLevel() const noexcept
 {
-    if (options.reportFailure)
-        options.reportFailure (title, message);
+    return engine != nullptr ? engine->getMeterLevel() : 0.0f;
+}
+
+std::optional<TavrelinAudioProcessor::RatioIndexes> TavrelinAudioProcessor::getRatioIndexes() const noexcept
+{
+    if (engine == nullptr)
+        return std::nullopt;
+    RatioIndexes indexes {};
+    for (int position = 0; position < (int) indexes.size(); ++position)
+        indexes[(size_t) position] = engine->getRatioIndex (position);
+    return indexes;
+}
+
+int TavrelinAudioProcessor::takeNonNumberReport() noexcept
+{
+    return engine != nullptr ? engine->takeNonNumberReport() : 0;
 }
 
 void TavrelinAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)

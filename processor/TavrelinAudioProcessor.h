@@ -3,6 +3,7 @@
 #include "engine/DrumheadEngine.h"
 #include "processor/ControllerToneRelay.h"
 #include "processor/DataFolder.h"
+#include "processor/Dialogs.h"
 #include "processor/EngineHandOver.h"
 #include "processor/MidiInbox.h"
 #include "engine/ParameterTable.h"
@@ -10,9 +11,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavrelin
 {
@@ -23,12 +26,13 @@ class TavrelinAudioProcessor : public juce::AudioProcessor
 {
 public:
     // What the processor hands to the outside world: the data folder's base
-    // and whether it becomes the current directory, and where failures are
-    // reported (a message box in the app; tests record them).
+    // and whether it becomes the current directory, and the dialogs that
+    // show its failures and its editor's (message boxes in the app; tests
+    // record them; none in tools).
     struct Options
     {
         DataFolderOptions dataFolder;
-        FailureReporter reportFailure;
+        Dialogs dialogs;
         // Builds the engine for a rate; empty builds the normal one. Lets a
         // test stand in an allocation failure.
         std::function<std::unique_ptr<DrumheadEngine> (float rate)> makeEngine;
@@ -68,7 +72,23 @@ public:
     bool savePresetFile (const juce::String& path, const juce::String& name);
     bool loadPresetFile (const juce::String& path);
 
-    // Message thread only: the engine while it is not being replaced, or null.
+    // Message thread: where the processor and its editor report and ask.
+    const Dialogs& getDialogs() const noexcept { return options.dialogs; }
+    // Lets a test record what a processor built by another hand shows.
+    void setDialogs (Dialogs dialogs) { options.dialogs = std::move (dialogs); }
+
+    // Message thread: what the panel shows of the engine and what the app
+    // warns of, read without a lock while the audio thread writes them. With
+    // no engine (its allocation failed) the level reads 0, there are no
+    // figures and nothing is reported.
+    using RatioIndexes = std::array<int, 8>;
+    float getMeterLevel() const noexcept;
+    std::optional<RatioIndexes> getRatioIndexes() const noexcept;
+    int takeNonNumberReport() noexcept;
+
+    // Message thread only: the engine while it is not being replaced, or
+    // null. Tests and benchmarks reach into it; the editor and the app read
+    // through the operations above.
     DrumheadEngine* getEngine() const noexcept { return engine.get(); }
 
     // How many engines were built since construction (the constructor's is 1).
@@ -104,7 +124,6 @@ private:
     void renderEngine (juce::AudioBuffer<float>& buffer, int numSamples, bool engineAvailable) noexcept;
     void acceptParameterValues() noexcept;
     void mixDiffuser (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
-    void reportFailure (const juce::String& title, const juce::String& message);
     void clearEngineSound();
 
     Options options;

@@ -13,19 +13,17 @@ namespace tavrelin
 
 void MainSection::timerCallback()
 {
-    auto* engine = processor->getEngine();
-
     if (levelMeter != nullptr)
-        showMeterLevel (engine != nullptr ? engine->getMeterLevel() : 0.0f);
+        showMeterLevel (processor->getMeterLevel());
 
-    if (engine != nullptr)
+    if (const auto ratioIndexes = processor->getRatioIndexes())
     {
         juce::String figures;
         for (int position = 0; position < 8; ++position)
         {
             if (position > 0)
                 figures << " : ";
-            figures << engine->getRatioIndex (position);
+            figures << (*ratioIndexes)[(size_t) position];
         }
         engineStatsLabel.setText (figures, juce::dontSendNotification);
     }

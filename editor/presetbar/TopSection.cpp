@@ -10,32 +10,13 @@ namespace
 const juce::Colour labelBackground { 0xaa102020 };
 const juce::String presetPattern { "*.tvp" };
 
-void showMessageBox (const juce::String& message)
-{
-    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "message", message);
-}
-
-void askToOverwrite (const juce::File& existing, std::function<void (bool)> answer)
-{
-    const auto options = juce::MessageBoxOptions()
-                             .withIconType (juce::MessageBoxIconType::WarningIcon)
-                             .withTitle ("File already exists")
-                             .withMessage ("There's already a file called: " + existing.getFullPathName()
-                                           + "\n\nAre you sure you want to overwrite it?")
-                             .withButton ("Overwrite")
-                             .withButton ("Cancel");
-    juce::AlertWindow::showAsync (options, [answer = std::move (answer)] (int result) { answer (result == 1); });
-}
-
 // Whether a file name has an extension by the entry rule: a dot after its
 // first character.
 bool hasExtension (const juce::String& fileName) { return fileName.lastIndexOfChar ('.') > 0; }
 } // namespace
 
 TopSection::TopSection (TavrelinAudioProcessor& owner)
-    : showFailure (showMessageBox),
-      confirmOverwrite (askToOverwrite),
-      processor (owner)
+    : processor (owner)
 {
     lastLoadedLabel = std::make_unique<juce::Label>();
     lastLoadedLabel->setBounds (32, 69, 88, 25);
@@ -202,8 +183,12 @@ void TopSection::finishSave (const juce::File& chosen)
         return;
     }
 
-    // The dialog warned about the name typed, not about the file it becomes.
-    confirmOverwrite (file, [safeThis = juce::Component::SafePointer<TopSection> (this), file] (bool replace)
+    // The dialog warned about the name typed, not about the file it becomes;
+    // this asks what that dialog asks.
+    Question replaceIt { "File already exists",
+                         "There's already a file called: " + file.getFullPathName() + "\n\nAre you sure you want to overwrite it?",
+                         "Overwrite", "Cancel" };
+    replaceIt.onAnswer = [safeThis = juce::Component::SafePointer<TopSection> (this), file] (bool replace)
     {
         if (safeThis == nullptr)
             return;
@@ -211,7 +196,13 @@ void TopSection::finishSave (const juce::File& chosen)
             safeThis->savePreset (file);
         else
             safeThis->refreshPresetName();
-    });
+    };
+    processor.getDialogs().ask (std::move (replaceIt));
+}
+
+void TopSection::showFailure (const juce::String& message)
+{
+    processor.getDialogs().report ({ "message", message });
 }
 
 void TopSection::savePreset (const juce::File& file)

@@ -2,7 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
 #include <memory>
 
 namespace tavrelin
@@ -22,14 +21,6 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    // Shows "preset file not loaded" or "preset file not saved"; the app's
-    // shows an asynchronous message box.
-    std::function<void (const juce::String& message)> showFailure;
-
-    // Asks whether an existing file may be replaced and answers through the
-    // callback; the app's asks with an alert box, as the save dialog does.
-    std::function<void (const juce::File& existing, std::function<void (bool replace)> answer)> confirmOverwrite;
-
     // Where the two dialogs continue; an empty file means the user cancelled.
     void finishLoad (const juce::File& chosen);
     void finishSave (const juce::File& chosen);
@@ -40,13 +31,12 @@ public:
     static juce::String presetNameFromPath (const juce::String& fullPath);
     static juce::String buildVersionText();
 
-    juce::ComboBox& getPresetList() const noexcept { return *presetList; }
+    // For tests: what the bar holds behind its list, and the two labels,
+    // which carry no name to be found by.
     const juce::Array<juce::File>& getPresetPaths() const noexcept { return presetPaths; }
     int getSelectedPresetId() const noexcept { return selectedPresetId; }
     juce::Label& getPresetNameLabel() const noexcept { return *presetNameLabel; }
     juce::Label& getVersionLabel() const noexcept { return *versionLabel; }
-    juce::TextButton& getSaveButton() const noexcept { return *saveButton; }
-    juce::TextButton& getLoadButton() const noexcept { return *loadButton; }
 
 private:
     void loadSelectedPreset();
@@ -55,6 +45,7 @@ private:
     void rebuildPresetList();
     void refreshPresetName();
     void savePreset (const juce::File& file);
+    void showFailure (const juce::String& message);
 
     std::unique_ptr<juce::TextButton> saveButton;
     std::unique_ptr<juce::TextButton> loadButton;

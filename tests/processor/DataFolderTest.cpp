@@ -17,13 +17,10 @@ namespace tavrelin::test
 namespace
 {
 
-DataFolderOptions optionsFor (juce::String base, std::vector<Failure>& failures)
+DataFolderOptions optionsFor (juce::String base)
 {
     DataFolderOptions options;
     options.baseFolder = [base] { return base; };
-    options.reportFailure = [&failures] (const juce::String& title, const juce::String& message) {
-        failures.push_back ({ title, message });
-    };
     options.changeCurrentDirectory = false;
     return options;
 }
@@ -45,7 +42,7 @@ TEST (DataFolder, CreatesVeltraneDataKv6UnderTheBase)
     for (const auto& c : cases)
     {
         std::vector<Failure> failures;
-        const auto made = setUpDataFolder (optionsFor (c.base, failures));
+        const auto made = setUpDataFolder (optionsFor (c.base), recordingDialogs (failures));
         const juce::File expected (c.base + "/Veltrane Data/KV6");
         EXPECT_EQ (made, expected.getFullPathName()) << c.what;
         EXPECT_TRUE (expected.isDirectory()) << c.what;
@@ -56,8 +53,8 @@ TEST (DataFolder, CreatesVeltraneDataKv6UnderTheBase)
 
 // Catches a failed look-up that makes "Veltrane Data" at the file-system root
 // (this runs as root in CI, where that would succeed), a creation failure
-// that goes unreported or lacks the path in its title, and a failure that
-// stops the processor's construction.
+// that goes unreported, lacks the path in its title or carries an icon, and
+// a failure that stops the processor's construction.
 TEST (DataFolder, FailuresAreReportedAndNothingIsMadeAtTheRoot)
 {
     TemporaryFolder temp;
@@ -74,10 +71,11 @@ TEST (DataFolder, FailuresAreReportedAndNothingIsMadeAtTheRoot)
         SCOPED_TRACE (c.what);
         const bool rootHadIt = juce::File ("/Veltrane Data").exists();
         std::vector<Failure> failures;
-        EXPECT_EQ (setUpDataFolder (optionsFor (c.base, failures)), "");
+        EXPECT_EQ (setUpDataFolder (optionsFor (c.base), recordingDialogs (failures)), "");
         ASSERT_EQ (failures.size(), 1u);
         EXPECT_EQ (failures[0].title, c.title);
         EXPECT_TRUE (failures[0].message.isNotEmpty());
+        EXPECT_EQ (failures[0].icon, DialogIcon::none);
         if (! rootHadIt)
         {
             EXPECT_FALSE (juce::File ("/Veltrane Data").exists());
@@ -85,7 +83,8 @@ TEST (DataFolder, FailuresAreReportedAndNothingIsMadeAtTheRoot)
 
         failures.clear();
         TavrelinAudioProcessor::Options options;
-        options.dataFolder = optionsFor (c.base, failures);
+        options.dataFolder = optionsFor (c.base);
+        options.dialogs = recordingDialogs (failures);
         TavrelinAudioProcessor processor (options);
         EXPECT_EQ (failures.size(), 1u);
         EXPECT_EQ (processor.presetName, "no name");
@@ -156,12 +155,12 @@ TEST (DataFolder, BundledFilesArePutInPlaceOnlyWhereNothingStands)
         ASSERT_EQ (0, ::chmod (folder.getFullPathName().toRawUTF8(), c.readOnly ? 0555 : 0755));
 
         std::vector<Failure> failures;
-        auto options = optionsFor (temp.path(), failures);
+        auto options = optionsFor (temp.path());
         options.bundledFiles = { { "demo.mid", bundledBytes.toRawUTF8(), (size_t) bundledBytes.getNumBytesAsUTF8() } };
         juce::String made;
         {
             const ScopedPermissionChecks permissions;
-            made = setUpDataFolder (options);
+            made = setUpDataFolder (options, recordingDialogs (failures));
         }
         ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
 

@@ -149,7 +149,8 @@ TEST (ProcessorLifecycle, ProgramNamesStayInsideTheirSlots)
 // Catches an allocation failure that leaves the processor through an
 // exception (the app would die) or leaves it with a dangling engine, and a
 // failure that is not reported. Afterwards the processor must be silent, drop
-// notes from every thread, and build the engine again at the next prepare.
+// notes from every thread, answer the panel's and the app's reads without
+// the engine, and build the engine again at the next prepare.
 TEST (ProcessorLifecycle, FailedEngineBuildLeavesSilentProcessorThatRecovers)
 {
     struct Case { const char* what; int failingBuild; double failingRate; };
@@ -183,6 +184,10 @@ TEST (ProcessorLifecycle, FailedEngineBuildLeavesSilentProcessorThatRecovers)
         EXPECT_EQ ((int) rig->failures.size(), failedAttempts) << "a failed build went unreported";
         p.handleMidiMessage (message (noteOn (60, 127)));
         EXPECT_TRUE (allZero (rig->run (4, 512, { noteOn (60, 127) })));
+        // The panel's timer and the app's warning keep reading.
+        EXPECT_EQ (p.getMeterLevel(), 0.0f);
+        EXPECT_FALSE (p.getRatioIndexes().has_value());
+        EXPECT_EQ (p.takeNonNumberReport(), 0);
         p.releaseResources();
         p.setStateInformation (nullptr, 0);
 

@@ -19,7 +19,16 @@ namespace tavrelin::test
 struct Failure
 {
     juce::String title, message;
+    DialogIcon icon = DialogIcon::none;
 };
+
+// Dialogs that record every report in place of a message box.
+inline Dialogs recordingDialogs (std::vector<Failure>& failures)
+{
+    Dialogs dialogs;
+    dialogs.showReport = [&failures] (const Report& report) { failures.push_back ({ report.title, report.message, report.icon }); };
+    return dialogs;
+}
 
 // Options that keep a processor away from the user's home, the current
 // directory and message boxes: the data folder goes into the given base, and
@@ -30,13 +39,7 @@ inline TavrelinAudioProcessor::Options isolatedOptions (const juce::File& base, 
     options.dataFolder.baseFolder = [path = base.getFullPathName()] { return path; };
     options.dataFolder.changeCurrentDirectory = false;
     if (failures != nullptr)
-    {
-        const auto record = [failures] (const juce::String& title, const juce::String& message) {
-            failures->push_back ({ title, message });
-        };
-        options.dataFolder.reportFailure = record;
-        options.reportFailure = record;
-    }
+        options.dialogs = recordingDialogs (*failures);
     return options;
 }
 

@@ -24,8 +24,6 @@ inline std::unique_ptr<TavrelinAudioProcessor> makeProcessor (const juce::File& 
     TavrelinAudioProcessor::Options options;
     options.dataFolder.baseFolder = [dataBase] { return dataBase.getFullPathName(); };
     options.dataFolder.changeCurrentDirectory = false;
-    options.dataFolder.reportFailure = [] (const juce::String&, const juce::String&) {};
-    options.reportFailure = [] (const juce::String&, const juce::String&) {};
     return std::make_unique<TavrelinAudioProcessor> (std::move (options));
 }
 

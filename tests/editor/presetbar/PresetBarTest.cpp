@@ -3,6 +3,9 @@
 
 #include "tests/editor/EditorRig.h"
 
+#include <stdexcept>
+#include <vector>
+
 namespace tavrelin::test
 {
 namespace
@@ -27,13 +30,31 @@ protected:
         rig.set ("ns", 0.9f);
         rig.processor->presetName = "no name";
         rig.openEditor();
-        rig.bar().showFailure = [this] (const juce::String& message) { failures.add (message); };
+
+        // Every failure of the bar is a box titled "message", without an icon.
+        Dialogs dialogs;
+        dialogs.showReport = [this] (const Report& report)
+        {
+            EXPECT_EQ (juce::String ("message"), report.title);
+            EXPECT_EQ (DialogIcon::none, report.icon);
+            failures.add (report.message);
+        };
+        rig.processor->setDialogs (dialogs);
+    }
+
+    // The bar's list, found by the name it is created with.
+    juce::ComboBox& presetList()
+    {
+        for (auto* child : rig.bar().getChildren())
+            if (auto* list = dynamic_cast<juce::ComboBox*> (child); list != nullptr && list->getName() == "presets")
+                return *list;
+        throw std::runtime_error ("the preset bar has no list named \"presets\"");
     }
 
     juce::StringArray entries()
     {
         juce::StringArray texts;
-        auto& list = rig.bar().getPresetList();
+        auto& list = presetList();
         for (int i = 0; i < list.getNumItems(); ++i)
             texts.add (juce::String (list.getItemId (i)) + " " + list.getItemText (i));
         return texts;
@@ -50,7 +71,7 @@ protected:
 
     void choose (int id)
     {
-        rig.bar().getPresetList().setSelectedId (id, juce::sendNotificationSync);
+        presetList().setSelectedId (id, juce::sendNotificationSync);
     }
 
     EditorRig rig;
@@ -67,7 +88,7 @@ TEST_F (PresetBarTest, ListsTheFolderOwnPresetFilesByName)
     for (int i = 0; i < paths.size(); ++i)
         EXPECT_EQ (rig.dataFolder, paths[i].getParentDirectory()) << i;
     EXPECT_EQ (juce::String ("b.tvp"), paths[2].getFileName());
-    EXPECT_EQ (0, rig.bar().getPresetList().getSelectedId());
+    EXPECT_EQ (0, presetList().getSelectedId());
     EXPECT_EQ (juce::String ("no name"), rig.bar().getPresetNameLabel().getText());
 }
 
@@ -128,7 +149,7 @@ TEST_F (PresetBarTest, SaveAddsTheExtensionToABareName)
         const auto name = juce::String (c.written).upToLastOccurrenceOf (".", false, false);
         EXPECT_EQ (name, rig.processor->presetName);
         EXPECT_EQ (name, rig.bar().getPresetNameLabel().getText());
-        auto& list = rig.bar().getPresetList();
+        auto& list = presetList();
         if (c.entry != nullptr)
         {
             EXPECT_EQ (juce::String (c.entry), list.getText());
@@ -141,28 +162,49 @@ TEST_F (PresetBarTest, SaveAddsTheExtensionToABareName)
 }
 
 // Catches the added extension turning a new name into a silent overwrite of
-// an existing preset: the user is asked, and a refusal writes nothing.
+// an existing preset: the user is asked about that file, and a refusal, or
+// nobody to ask, writes nothing.
 TEST_F (PresetBarTest, BareNameOfAnExistingPresetAsksBeforeReplacingIt)
 {
     const auto existing = rig.dataFolder.getChildFile ("b.tvp");
     const auto before = existing.loadFileAsString();
-    for (bool replace : { false, true })
+    const struct { const char* what; bool canAsk; bool replace; } cases[] = {
+        { "nobody to ask", false, false },
+        { "refused", true, false },
+        { "accepted", true, true },
+    };
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (replace);
-        juce::Array<juce::File> asked;
-        rig.bar().confirmOverwrite = [&] (const juce::File& file, std::function<void (bool)> answer)
+        SCOPED_TRACE (c.what);
+        std::vector<Question> asked;
+        auto dialogs = rig.processor->getDialogs();
+        dialogs.askQuestion = nullptr;
+        if (c.canAsk)
         {
-            asked.add (file);
-            answer (replace);
-        };
+            dialogs.askQuestion = [&] (Question question)
+            {
+                asked.push_back (question);
+                question.onAnswer (c.replace);
+            };
+        }
+        rig.processor->setDialogs (dialogs);
         rig.set ("ns", 0.85f);
         rig.bar().finishSave (rig.dataFolder.getChildFile ("b"));
         deliverPendingMessages();
 
-        EXPECT_EQ (juce::Array<juce::File> ({ existing }), asked);
-        EXPECT_EQ (! replace, existing.loadFileAsString() == before);
+        ASSERT_EQ (c.canAsk ? 1u : 0u, asked.size());
+        if (c.canAsk)
+        {
+            EXPECT_EQ (juce::String ("File already exists"), asked[0].title);
+            EXPECT_EQ ("There's already a file called: " + existing.getFullPathName() + "\n\nAre you sure you want to overwrite it?",
+                       asked[0].message);
+            EXPECT_EQ (juce::String ("Overwrite"), asked[0].yesButton);
+            EXPECT_EQ (juce::String ("Cancel"), asked[0].noButton);
+            EXPECT_EQ (DialogIcon::warning, asked[0].icon);
+        }
+        EXPECT_EQ (! c.replace, existing.loadFileAsString() == before);
         EXPECT_FLOAT_EQ (0.85f, rig.value ("ns"));
-        EXPECT_EQ (juce::String (replace ? "b" : "no name"), rig.bar().getPresetNameLabel().getText());
+        EXPECT_EQ (juce::String (c.replace ? "b" : "no name"), rig.bar().getPresetNameLabel().getText());
     }
 }
 
@@ -202,7 +244,7 @@ TEST_F (PresetBarTest, FailuresAreShownAndLoseNothing)
     EXPECT_FLOAT_EQ (0.75f, rig.value ("ns"));
     EXPECT_EQ (juce::String ("sea"), rig.bar().getPresetNameLabel().getText());
     EXPECT_EQ (before, filesInFolder());
-    EXPECT_EQ (4, rig.bar().getPresetList().getSelectedId());
+    EXPECT_EQ (4, presetList().getSelectedId());
 
     // An entry whose file has gone is ignored without a message.
     rig.dataFolder.getChildFile ("a.tvp").deleteFile();
@@ -220,7 +262,7 @@ TEST_F (PresetBarTest, LoadThroughTheDialogKeepsTheFileLoaded)
     deliverPendingMessages();
     EXPECT_FLOAT_EQ (0.6f, rig.value ("ns"));
     EXPECT_EQ (juce::String ("deep"), rig.bar().getPresetNameLabel().getText());
-    EXPECT_EQ (3, rig.bar().getPresetList().getSelectedId());
+    EXPECT_EQ (3, presetList().getSelectedId());
 
     rig.set ("ns", 0.75f);
     rig.bar().finishLoad (juce::File()); // cancelled
