@@ -9,6 +9,7 @@
 #include "editor/widgets/SliderKnob.h"
 #include "editor/window/TavrelinAudioProcessorEditor.h"
 #include "processor/TavrelinAudioProcessor.h"
+#include "tests/support/PrivateProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,27 +27,12 @@ namespace tavrelin
 namespace
 {
 
-struct EditorOnProcessor
+// An editor on a processor away from the user's data folder.
+struct EditorOnProcessor : test::PrivateProcessor
 {
-    EditorOnProcessor()
-    {
-        TavrelinAudioProcessor::Options options;
-        options.dataFolder.baseFolder = [path = base.getFullPathName()] { return path; };
-        options.dataFolder.changeCurrentDirectory = false;
-        processor = std::make_unique<TavrelinAudioProcessor> (options);
-        editor = std::make_unique<TavrelinAudioProcessorEditor> (*processor, processor->parameters);
-    }
+    EditorOnProcessor() : editor (std::make_unique<TavrelinAudioProcessorEditor> (*processor, processor->parameters)) {}
+    ~EditorOnProcessor() override { editor.reset(); }
 
-    ~EditorOnProcessor()
-    {
-        editor.reset();
-        processor.reset();
-        base.deleteRecursively();
-    }
-
-    const juce::File base = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("tavrelin-editor-bench", {}, false);
-    std::unique_ptr<TavrelinAudioProcessor> processor;
     std::unique_ptr<TavrelinAudioProcessorEditor> editor;
 };
 

@@ -3,7 +3,7 @@
 // second so the mesh, the exciter and the "Diffuser" all carry sound.
 // Arguments: block size, "Diffuser" in percent.
 
-#include "bench/BenchProcessor.h"
+#include "tests/support/PrivateProcessor.h"
 
 #include <BinaryData.h>
 
@@ -27,7 +27,7 @@ void processBlock (benchmark::State& state)
     const int blockSize = (int) state.range (0);
     const float diffuser = (float) state.range (1) / 100.0f;
 
-    BenchProcessor rig;
+    test::PrivateProcessor rig;
     auto& processor = rig.processor;
     auto* convowet = processor->parameters.getParameter ("convowet");
     convowet->setValueNotifyingHost (convowet->convertTo0to1 (diffuser));
@@ -73,7 +73,7 @@ BENCHMARK (processBlock)
 void idleBlock (benchmark::State& state)
 {
     constexpr int blockSize = 256;
-    BenchProcessor rig;
+    test::PrivateProcessor rig;
     auto& processor = rig.processor;
     processor->prepareToPlay (kRate, blockSize);
 

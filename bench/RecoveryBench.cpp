@@ -12,7 +12,7 @@
 // The iteration time is the longest recovery block. Arguments: device rate,
 // block size. Times in microseconds.
 
-#include "bench/BenchProcessor.h"
+#include "tests/support/PrivateProcessor.h"
 
 #include "engine/DelayLine.h"
 
@@ -110,7 +110,7 @@ void recoveryBlocks (benchmark::State& state)
     int silentBlocks = 0;
     for (auto _ : state)
     {
-        BenchProcessor rig;
+        test::PrivateProcessor rig;
         auto& processor = *rig.processor;
         processor.prepareToPlay (rate, blockSize);
         Player player (processor, rate, blockSize);

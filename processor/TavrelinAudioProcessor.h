@@ -74,8 +74,6 @@ public:
 
     // Message thread: where the processor and its editor report and ask.
     const Dialogs& getDialogs() const noexcept { return options.dialogs; }
-    // Lets a test record what a processor built by another hand shows.
-    void setDialogs (Dialogs dialogs) { options.dialogs = std::move (dialogs); }
 
     // Message thread: what the panel shows of the engine and what the app
     // warns of, read without a lock while the audio thread writes them. With

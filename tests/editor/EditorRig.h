@@ -4,6 +4,7 @@
 #include "editor/window/TavrelinAudioProcessorEditor.h"
 #include "editor/presetbar/TopSection.h"
 #include "processor/TavrelinAudioProcessor.h"
+#include "tests/support/PrivateProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -34,26 +35,13 @@ inline void deliverPendingMessages()
 }
 
 // A processor in a data folder of its own, which is the current directory
-// while the rig lives, with the editor on it.
-class EditorRig
+// while the rig lives, as the app has it, with the editor on it.
+class EditorRig : public PrivateProcessor
 {
 public:
-    EditorRig()
-    {
-        TavrelinAudioProcessor::Options options;
-        options.dataFolder.baseFolder = [path = base.getFullPathName()] { return path; };
-        options.dataFolder.changeCurrentDirectory = true;
-        processor = std::make_unique<TavrelinAudioProcessor> (std::move (options));
-        dataFolder = juce::File::getCurrentWorkingDirectory();
-    }
+    EditorRig() : PrivateProcessor (true) {}
 
-    ~EditorRig()
-    {
-        editor.reset();
-        processor.reset();
-        previousDirectory.setAsCurrentWorkingDirectory();
-        base.deleteRecursively();
-    }
+    ~EditorRig() override { editor.reset(); }
 
     TavrelinAudioProcessorEditor& openEditor()
     {
@@ -72,10 +60,6 @@ public:
         p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
     }
 
-    juce::File previousDirectory = juce::File::getCurrentWorkingDirectory();
-    juce::File base = juce::File::createTempFile ("kv6-editor");
-    juce::File dataFolder;
-    std::unique_ptr<TavrelinAudioProcessor> processor;
     std::unique_ptr<TavrelinAudioProcessorEditor> editor;
 };
 

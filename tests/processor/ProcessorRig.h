@@ -2,6 +2,7 @@
 
 #include "engine/RoomFdn.h"
 #include "processor/TavrelinAudioProcessor.h"
+#include "tests/support/PrivateProcessor.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestSignals.h"
 
@@ -35,12 +36,7 @@ inline Dialogs recordingDialogs (std::vector<Failure>& failures)
 // failures are recorded.
 inline TavrelinAudioProcessor::Options isolatedOptions (const juce::File& base, std::vector<Failure>* failures)
 {
-    TavrelinAudioProcessor::Options options;
-    options.dataFolder.baseFolder = [path = base.getFullPathName()] { return path; };
-    options.dataFolder.changeCurrentDirectory = false;
-    if (failures != nullptr)
-        options.dialogs = recordingDialogs (*failures);
-    return options;
+    return privateFolderOptions (base, false, failures != nullptr ? recordingDialogs (*failures) : Dialogs {});
 }
 
 struct Event

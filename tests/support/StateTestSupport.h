@@ -2,6 +2,7 @@
 
 #include "engine/ParameterTable.h"
 #include "processor/TavrelinAudioProcessor.h"
+#include "tests/support/PrivateProcessor.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,7 @@ namespace tavrelin::test
 // directory alone and shows no message boxes.
 inline std::unique_ptr<TavrelinAudioProcessor> makeProcessor (const juce::File& dataBase)
 {
-    TavrelinAudioProcessor::Options options;
-    options.dataFolder.baseFolder = [dataBase] { return dataBase.getFullPathName(); };
-    options.dataFolder.changeCurrentDirectory = false;
-    return std::make_unique<TavrelinAudioProcessor> (std::move (options));
+    return std::make_unique<TavrelinAudioProcessor> (privateFolderOptions (dataBase));
 }
 
 inline juce::AudioParameterFloat& parameterAt (TavrelinAudioProcessor& p, int index)

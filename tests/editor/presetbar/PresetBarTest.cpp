@@ -32,14 +32,12 @@ protected:
         rig.openEditor();
 
         // Every failure of the bar is a box titled "message", without an icon.
-        Dialogs dialogs;
-        dialogs.showReport = [this] (const Report& report)
+        rig.onReport = [this] (const Report& report)
         {
             EXPECT_EQ (juce::String ("message"), report.title);
             EXPECT_EQ (DialogIcon::none, report.icon);
             failures.add (report.message);
         };
-        rig.processor->setDialogs (dialogs);
     }
 
     // The bar's list, found by the name it is created with.
@@ -177,17 +175,15 @@ TEST_F (PresetBarTest, BareNameOfAnExistingPresetAsksBeforeReplacingIt)
     {
         SCOPED_TRACE (c.what);
         std::vector<Question> asked;
-        auto dialogs = rig.processor->getDialogs();
-        dialogs.askQuestion = nullptr;
+        rig.onQuestion = nullptr;
         if (c.canAsk)
         {
-            dialogs.askQuestion = [&] (Question question)
+            rig.onQuestion = [&] (const Question& question)
             {
                 asked.push_back (question);
                 question.onAnswer (c.replace);
             };
         }
-        rig.processor->setDialogs (dialogs);
         rig.set ("ns", 0.85f);
         rig.bar().finishSave (rig.dataFolder.getChildFile ("b"));
         deliverPendingMessages();
@@ -212,7 +208,7 @@ TEST_F (PresetBarTest, BareNameOfAnExistingPresetAsksBeforeReplacingIt)
 // that other file must not be loaded over the values just saved.
 TEST_F (PresetBarTest, SaveElsewhereDoesNotLoadTheEntryOfTheSameName)
 {
-    const auto elsewhere = rig.base.getChildFile ("elsewhere");
+    const auto elsewhere = (rig.base / "elsewhere");
     ASSERT_TRUE (elsewhere.createDirectory());
     rig.set ("ns", 0.85f);
     rig.bar().finishSave (elsewhere.getChildFile ("a"));
