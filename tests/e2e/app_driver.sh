@@ -436,9 +436,18 @@ toggle_first_output_pair() {
 # still names "system", and picking the named entry changes nothing, so the
 # user picks "<< none >>" and then "system".
 pick_output_again() {
-    open_audio_settings || return 1
-    pick_output 2 || return 1
-    sleep 0.5
-    pick_output 1 || return 1
-    close_audio_settings
+    local attempt
+    no_app_ports() { ! has_port KV6:out_1; }
+    for attempt in 1 2 3; do
+        if open_audio_settings && pick_output 2 && wait_for 5 no_app_ports && pick_output 1 \
+            && wait_for 5 has_port KV6:out_1; then
+            close_audio_settings
+            return 0
+        fi
+        # A click that reached the dialog while it laid itself out again is
+        # tried once more.
+        has_window menu && x key Escape
+        close_audio_settings
+    done
+    return 1
 }
