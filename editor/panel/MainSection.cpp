@@ -243,7 +243,7 @@ void MainSection::createDemoBlock()
 
 void MainSection::updateRimFilterControls()
 {
-    auto* parameter = apvts.getParameter (kParameterTable[at (ParameterIndex::rimhs)].paramID);
+    auto* parameter = apvts.getParameter (parameterRecord (ParameterIndex::rimhs).paramID);
     const bool highShelf = parameter != nullptr && parameter->getValue() > 0.0f;
 
     if (rimFilterToggle != nullptr)

@@ -24,8 +24,8 @@ void MainSection::createControls()
     // Membrane geometry, mesh nodes and ratios.
     createKnob (ParameterIndex::t1, { 22, 8, 122, 26 }, { 22, 34, largeKnobSize, largeKnobSize }, true);
     createKnob (ParameterIndex::t2, { 162, 8, 60, 26 }, { 162, 34, knobSize, knobSize }, true);
-    middleNodeToggle = createToggle (ParameterIndex::midnode, { 232, 32, 60, 24 }, kParameterTable[at (ParameterIndex::midnode)].name, false);
-    phaseInvToggle = createToggle (ParameterIndex::rflct, { 232, 76, 60, 24 }, kParameterTable[at (ParameterIndex::rflct)].name, false);
+    middleNodeToggle = createToggle (ParameterIndex::midnode, { 232, 32, 60, 24 }, parameterRecord (ParameterIndex::midnode).name, false);
+    phaseInvToggle = createToggle (ParameterIndex::rflct, { 232, 76, 60, 24 }, parameterRecord (ParameterIndex::rflct).name, false);
     createKnob (ParameterIndex::ratios2modes, { 312, 34, 52, 12 }, { 312, 46, 52, 52 }, true);
     createKnob (ParameterIndex::rndratios, { 374, 34, 52, 12 }, { 374, 46, 52, 52 }, true);
     engineStatsLabel.setBounds (312, 126, 120, 24);

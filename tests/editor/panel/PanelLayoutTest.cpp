@@ -127,7 +127,7 @@ TEST_F (PanelTest, EveryKnobAndSliderFollowsTheLayout)
     for (const auto& row : knobRows)
     {
         SCOPED_TRACE (row.caption);
-        const auto& record = kParameterTable[toIndex (row.parameter)];
+        const auto& record = parameterRecord (row.parameter);
         auto* knob = panel.getKnob (toIndex (row.parameter));
         auto* caption = panel.getKnobName (toIndex (row.parameter));
         ASSERT_NE (nullptr, knob);
@@ -319,7 +319,7 @@ TEST_F (PanelTest, DoubleClickAndAltClickReturnToTheDefault)
     for (const auto& row : knobRows)
     {
         SCOPED_TRACE (row.caption);
-        const auto& record = kParameterTable[toIndex (row.parameter)];
+        const auto& record = parameterRecord (row.parameter);
         auto* knob = panel.getKnob (toIndex (row.parameter));
         const float away = record.defaultValue == record.maxValue ? (float) record.minValue : (float) record.maxValue;
 
