@@ -1,5 +1,6 @@
 #include "editor/panel/MainSection.h"
 
+#include "editor/EditorStyle.h"
 #include "editor/widgets/ClickToggle.h"
 #include "editor/demo/MidiFilePlayer.h"
 #include "editor/lookandfeel/MoravenLookAndFeel_V1.h"
@@ -33,9 +34,9 @@ MainSection::MainSection (juce::AudioProcessorValueTreeState& state, TavrelinAud
     startTimer (60);
 
     for (auto* group : { &meshGroup, &dampingGroup, &malletGroup, &equalizerGroup, &macrosGroup })
-        group->setColour (juce::GroupComponent::textColourId, juce::Colour (0xaabbddff));
+        group->setColour (juce::GroupComponent::textColourId, editorColours::groupTitle);
     for (auto* group : { &meshGroup, &dampingGroup, &malletGroup, &equalizerGroup, &macrosGroup })
-        group->setColour (juce::GroupComponent::outlineColourId, juce::Colour (0x88bbddff));
+        group->setColour (juce::GroupComponent::outlineColourId, editorColours::groupOutline);
 }
 
 MainSection::~MainSection()
@@ -92,8 +93,8 @@ SliderKnob* MainSection::createKnob (ParameterIndex parameter, juce::Rectangle<i
     auto& knob = *knobs[i];
     knob.setBounds (withTextBox ? knobBounds.withHeight (juce::jmax (0, knobBounds.getHeight() + textBoxHeight)) : knobBounds);
     knob.setComponentID (record.paramID);
-    knob.setTextBoxStyle (withTextBox ? juce::Slider::TextBoxBelow : juce::Slider::NoTextBox, true, largeKnobSize, textBoxHeight);
-    knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
+    knob.setTextBoxStyle (withTextBox ? juce::Slider::TextBoxBelow : juce::Slider::NoTextBox, true, editorGeometry::largeKnobSize, textBoxHeight);
+    knob.setColour (juce::Slider::textBoxOutlineColourId, editorColours::noOutline);
 
     switch (parameter)
     {
@@ -110,15 +111,15 @@ SliderKnob* MainSection::createKnob (ParameterIndex parameter, juce::Rectangle<i
         case ParameterIndex::hitreso:
         case ParameterIndex::output:
             knob.setSliderStyle (juce::Slider::LinearVertical);
-            knob.setColour (juce::Slider::backgroundColourId, juce::Colour (0xff000000));
+            knob.setColour (juce::Slider::backgroundColourId, editorColours::knobDark);
             break;
         case ParameterIndex::suspwr:
-            knob.setColour (juce::Slider::backgroundColourId, juce::Colour (0xaaff1111));
+            knob.setColour (juce::Slider::backgroundColourId, editorColours::knobFeedback);
             break;
         case ParameterIndex::t1:
         case ParameterIndex::t2:
         case ParameterIndex::finetune:
-            knob.setColour (juce::Slider::backgroundColourId, juce::Colour (0xff44ff44));
+            knob.setColour (juce::Slider::backgroundColourId, editorColours::knobTuningAndMacros);
             break;
         default:
             break;
@@ -145,8 +146,8 @@ SliderKnob* MainSection::createHorizontalSlider (ParameterIndex parameter, juce:
     auto& slider = *knobs[i];
     slider.setBounds (sliderBounds);
     slider.setComponentID (record.paramID);
-    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, largeKnobSize, textBoxHeight);
-    slider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, editorGeometry::largeKnobSize, textBoxHeight);
+    slider.setColour (juce::Slider::textBoxOutlineColourId, editorColours::noOutline);
     slider.setDoubleClickReturnValue (true, record.defaultValue, juce::ModifierKeys::altModifier);
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
     addAndMakeVisible (slider);
@@ -184,7 +185,7 @@ void MainSection::createLevelMeter()
     meter.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     // The framework's slider frames a bar without a text box in this colour
     // after the look-and-feel has drawn it; the meter is a plain bar.
-    meter.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
+    meter.setColour (juce::Slider::textBoxOutlineColourId, editorColours::noOutline);
     addAndMakeVisible (meter);
     meter.setRange (0.0, 1.0, 0.0);
     meter.setInterceptsMouseClicks (false, false);
@@ -204,12 +205,12 @@ void MainSection::createKeyboard()
     k.setBlackNoteLengthProportion (0.705f);
     k.setAvailableRange (36, 84);
     k.setLowestVisibleKey (48);
-    k.setColour (juce::MidiKeyboardComponent::blackNoteColourId, juce::Colour (0xbb555511));
-    k.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, juce::Colour (0xaa001105));
-    k.setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, juce::Colour (0xaa777711));
-    k.setColour (juce::MidiKeyboardComponent::shadowColourId, juce::Colour (0xddffff00));
-    k.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, juce::Colour (0xbbffff05));
-    k.setColour (juce::MidiKeyboardComponent::textLabelColourId, juce::Colour (0xff000000));
+    k.setColour (juce::MidiKeyboardComponent::blackNoteColourId, editorColours::keyboardBlackNote);
+    k.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, editorColours::keyboardWhiteNote);
+    k.setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, editorColours::keyboardKeySeparator);
+    k.setColour (juce::MidiKeyboardComponent::shadowColourId, editorColours::keyboardShadow);
+    k.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, editorColours::keyboardMouseOver);
+    k.setColour (juce::MidiKeyboardComponent::textLabelColourId, editorColours::keyboardKeyLabel);
     addAndMakeVisible (k);
     keyboardState.addListener (this);
 }

@@ -89,7 +89,6 @@ private:
     PerParameter<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
     PerParameter<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachments;
     juce::GroupComponent dampingGroup, malletGroup, equalizerGroup, meshGroup, resonatorsGroup, demoGroup, macrosGroup;
-    const int panelWidth = 874;
     std::unique_ptr<SliderKnob> levelMeter, speedKnob;
     std::unique_ptr<NameDisplay> speedName;
     std::unique_ptr<ClickToggle> phaseInvToggle, middleNodeToggle, fdnToggle, rimFilterToggle;
@@ -100,7 +99,7 @@ private:
     std::unique_ptr<juce::MidiKeyboardComponent> keyboard;
     std::unique_ptr<MidiFilePlayer> demoPlayer;
     std::unique_ptr<ClickToggle> loopToggle;
-    const int largeKnobSize = 122, tallSliderHeight = 78, knobSize = 60, narrowWidth = 54;
+    const int tallSliderHeight = 78, knobSize = 60, narrowWidth = 54;
     int textBoxHeight = 26;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainSection)

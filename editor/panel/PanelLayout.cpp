@@ -3,6 +3,7 @@
 // without their text box; createKnob adds its height.
 #include "editor/panel/MainSection.h"
 
+#include "editor/EditorStyle.h"
 #include "editor/widgets/ClickToggle.h"
 #include "editor/widgets/NameDisplay.h"
 #include "editor/widgets/SliderKnob.h"
@@ -12,8 +13,6 @@ namespace tavrelin
 
 namespace
 {
-const juce::Colour black { 0xff000000 };
-const juce::Colour green { 0xff44ff44 };
 
 void makeVertical (SliderKnob* knob) { knob->setSliderStyle (juce::Slider::LinearVertical); }
 void setBackground (SliderKnob* knob, juce::Colour colour) { knob->setColour (juce::Slider::backgroundColourId, colour); }
@@ -22,7 +21,7 @@ void setBackground (SliderKnob* knob, juce::Colour colour) { knob->setColour (ju
 void MainSection::createControls()
 {
     // Membrane geometry, mesh nodes and ratios.
-    createKnob (ParameterIndex::t1, { 22, 8, 122, 26 }, { 22, 34, largeKnobSize, largeKnobSize }, true);
+    createKnob (ParameterIndex::t1, { 22, 8, 122, 26 }, { 22, 34, editorGeometry::largeKnobSize, editorGeometry::largeKnobSize }, true);
     createKnob (ParameterIndex::t2, { 162, 8, 60, 26 }, { 162, 34, knobSize, knobSize }, true);
     middleNodeToggle = createToggle (ParameterIndex::midnode, { 232, 32, 60, 24 }, parameterRecord (ParameterIndex::midnode).name, false);
     phaseInvToggle = createToggle (ParameterIndex::rflct, { 232, 76, 60, 24 }, parameterRecord (ParameterIndex::rflct).name, false);
@@ -38,7 +37,7 @@ void MainSection::createControls()
     createGroup (dampingGroup, "Membrane damping filters", { 12, 190, 210, 172 });
     auto* lowpass = createKnob (ParameterIndex::lp1hz, {}, { 22, 236, narrow, 84 }, true);
     makeVertical (lowpass);
-    setBackground (lowpass, black);
+    setBackground (lowpass, editorColours::knobDark);
     rimFilterToggle = createToggle (ParameterIndex::rimhs, { 22, 210, narrow, 26 }, {}, true);
     rimFilterToggle->onStateChange = [this] { updateRimFilterControls(); };
     updateRimFilterControls();
@@ -49,21 +48,21 @@ void MainSection::createControls()
     updateRimFilterControls();
     auto* mainHighpass = createKnob (ParameterIndex::hp1Hz, { 119, 210, narrow, 26 }, { 119, 236, narrow, 84 }, true);
     makeVertical (mainHighpass);
-    setBackground (mainHighpass, black);
+    setBackground (mainHighpass, editorColours::knobDark);
     makeVertical (createKnob (ParameterIndex::suspwr, { 165, 210, narrow, 26 }, { 165, 236, narrow, 84 }, true));
     knobNames[at (ParameterIndex::suspwr)]->setBounds (knobNames[at (ParameterIndex::suspwr)]->getBounds().withX (161).withWidth (narrow + 8));
 
     // Mallet impulse and exciter.
-    createGroup (malletGroup, "Mallet impulse / Exciter", { 227, 190, panelWidth - 227, 172 });
+    createGroup (malletGroup, "Mallet impulse / Exciter", { 227, 190, editorGeometry::panelWidth - 227, 172 });
     createKnob (ParameterIndex::hitsize, { 237, 210, narrow, 26 }, { 237, 236, narrow, 84 }, false);
     createKnob (ParameterIndex::hithard, { 284, 210, narrow, 26 }, { 284, 236, narrow, 84 }, false);
     createKnob (ParameterIndex::hittone, { 331, 210, narrow, 26 }, { 331, 236, narrow, 84 }, false);
     createKnob (ParameterIndex::hitreso, { 378, 210, narrow, 26 }, { 378, 236, narrow, 84 }, false);
     createKnob (ParameterIndex::ns, { 440, 210, knobSize, 26 }, { 440, 236, knobSize, knobSize }, true);
     createKnob (ParameterIndex::rls, { 504, 210, knobSize, 26 }, { 504, 236, knobSize, knobSize }, false);
-    setBackground (createKnob (ParameterIndex::noiselp, { 584, 210, knobSize, 26 }, { 584, 236, knobSize, knobSize }, false), juce::Colour (0xffffff00));
-    setBackground (createKnob (ParameterIndex::pos, { 656, 210, knobSize, 26 }, { 656, 236, knobSize, knobSize }, false), juce::Colour (0xff44ffaa));
-    setBackground (createKnob (ParameterIndex::ntonrnd, { 728, 210, knobSize, 26 }, { 728, 236, knobSize, knobSize }, true), black);
+    setBackground (createKnob (ParameterIndex::noiselp, { 584, 210, knobSize, 26 }, { 584, 236, knobSize, knobSize }, false), editorColours::knobMalletFilter);
+    setBackground (createKnob (ParameterIndex::pos, { 656, 210, knobSize, 26 }, { 656, 236, knobSize, knobSize }, false), editorColours::knobHitPlace);
+    setBackground (createKnob (ParameterIndex::ntonrnd, { 728, 210, knobSize, 26 }, { 728, 236, knobSize, knobSize }, true), editorColours::knobDark);
     const auto noiseAndRelease = knobs[at (ParameterIndex::ns)]->getBounds().getUnion (knobs[at (ParameterIndex::rls)]->getBounds());
     noiseReleaseFrame = { noiseAndRelease.getX() - 6, noiseAndRelease.getY() - 24,
                           noiseAndRelease.getWidth() + 12, noiseAndRelease.getHeight() + 24 };
@@ -84,12 +83,12 @@ void MainSection::createControls()
     createLevelMeter();
 
     // Macros and extra controls.
-    createGroup (macrosGroup, "Macros and Extra Controls", { 479, 363, panelWidth - 479, 143 });
-    setBackground (createKnob (ParameterIndex::chaos, { 489, 383, knobSize, 16 }, { 489, 399, knobSize, knobSize }, true), green);
-    setBackground (createKnob (ParameterIndex::finetune, { 561, 383, knobSize, 16 }, { 561, 399, knobSize, knobSize }, true), green);
-    setBackground (createKnob (ParameterIndex::glide, { 633, 383, knobSize, 16 }, { 633, 399, knobSize, knobSize }, false), green);
-    setBackground (createKnob (ParameterIndex::bend, { 705, 383, knobSize, 16 }, { 705, 399, knobSize, knobSize }, false), green);
-    setBackground (createKnob (ParameterIndex::ntonrndmute, { 777, 383, knobSize, 16 }, { 777, 399, knobSize, knobSize }, true), juce::Colour (0xffaa0000));
+    createGroup (macrosGroup, "Macros and Extra Controls", { 479, 363, editorGeometry::panelWidth - 479, 143 });
+    setBackground (createKnob (ParameterIndex::chaos, { 489, 383, knobSize, 16 }, { 489, 399, knobSize, knobSize }, true), editorColours::knobTuningAndMacros);
+    setBackground (createKnob (ParameterIndex::finetune, { 561, 383, knobSize, 16 }, { 561, 399, knobSize, knobSize }, true), editorColours::knobTuningAndMacros);
+    setBackground (createKnob (ParameterIndex::glide, { 633, 383, knobSize, 16 }, { 633, 399, knobSize, knobSize }, false), editorColours::knobTuningAndMacros);
+    setBackground (createKnob (ParameterIndex::bend, { 705, 383, knobSize, 16 }, { 705, 399, knobSize, knobSize }, false), editorColours::knobTuningAndMacros);
+    setBackground (createKnob (ParameterIndex::ntonrndmute, { 777, 383, knobSize, 16 }, { 777, 399, knobSize, knobSize }, true), editorColours::knobRandomMute);
 
     // Keyboard and key tracking.
     createKeyboard();
