@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace tavrelin
 {
@@ -21,6 +22,30 @@ class MidiFilePlayer;
 
 // The embedded panel typeface.
 juce::Typeface::Ptr getPanelTypeface();
+
+// One knob or slider of the panel with its caption, as the layout places it.
+struct KnobRow
+{
+    struct TextBox
+    {
+        juce::Slider::TextEntryBoxPosition position;
+        // A hidden box keeps the height it is given too: the framework
+        // reports it.
+        int height;
+    };
+
+    ParameterIndex parameter;
+    juce::Rectangle<int> captionBounds;
+    juce::Rectangle<int> knobBounds; // with its text box
+    TextBox textBox;
+    juce::Slider::SliderStyle style;
+    std::optional<juce::Colour> background; // none: the look-and-feel's
+    const char* valueSuffix;
+    // A caption that is often half transparent paints clipped: a translucent
+    // component that paints unclipped composites a layer the size of the
+    // whole panel.
+    bool captionClipped;
+};
 
 // The instrument panel: one control per shown parameter in its titled frame,
 // the level meter, the line of engine figures, the on-screen keyboard and the
@@ -66,10 +91,12 @@ private:
     // A parameter's slot in the per-record arrays below.
     static constexpr size_t at (ParameterIndex parameter) noexcept { return (size_t) toIndex (parameter); }
 
-    // The caption above control i, with the parameter's name.
-    void createCaption (size_t i, juce::Rectangle<int> bounds);
-    SliderKnob* createKnob (ParameterIndex parameter, juce::Rectangle<int> nameBounds, juce::Rectangle<int> knobBounds, bool withTextBox);
-    SliderKnob* createHorizontalSlider (ParameterIndex parameter, juce::Rectangle<int> nameBounds, juce::Rectangle<int> sliderBounds);
+    // The caption above a parameter's control, with the parameter's name.
+    void createCaption (ParameterIndex parameter, juce::Rectangle<int> bounds);
+    void createKnob (const KnobRow& row);
+    // Gives the slider to its parameter: the parameter's range, value and
+    // default, and the slider's moves to the parameter.
+    void bindSlider (SliderKnob& slider, ParameterIndex parameter);
     std::unique_ptr<ClickToggle> createToggle (ParameterIndex parameter, juce::Rectangle<int> bounds, const juce::String& text, bool showLetter);
     void createGroup (juce::GroupComponent& group, const juce::String& title, juce::Rectangle<int> bounds);
     void createLevelMeter();
@@ -99,8 +126,6 @@ private:
     std::unique_ptr<juce::MidiKeyboardComponent> keyboard;
     std::unique_ptr<MidiFilePlayer> demoPlayer;
     std::unique_ptr<ClickToggle> loopToggle;
-    const int tallSliderHeight = 78, knobSize = 60, narrowWidth = 54;
-    int textBoxHeight = 26;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainSection)
 };

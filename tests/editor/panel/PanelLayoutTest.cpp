@@ -18,13 +18,23 @@ using Rect = juce::Rectangle<int>;
 
 enum Style { rotary, vertical, horizontal };
 
+// A knob's text box: shown below the knob or hidden; a hidden box keeps a
+// height too.
+struct TextBox
+{
+    bool below;
+    int height;
+};
+constexpr TextBox below (int height) { return { true, height }; }
+constexpr TextBox hidden (int height) { return { false, height }; }
+
 struct KnobRow
 {
     ParameterIndex parameter;
     const char* caption;
     Rect captionBounds;
     Rect controlBounds; // with the text box
-    int textBox;        // height of the box below, 0 for none
+    TextBox textBox;
     Style style;
     juce::uint32 background; // 0: the look-and-feel's
     bool percent;
@@ -32,43 +42,43 @@ struct KnobRow
 
 // Every knob and slider of the panel, in the order they are made.
 const KnobRow knobRows[] = {
-    { ParameterIndex::t1, "Base Tuner", { 22, 8, 122, 26 }, { 22, 34, 122, 148 }, 26, rotary, 0xff44ff44, false },
-    { ParameterIndex::t2, "Ratio MN", { 162, 8, 60, 26 }, { 162, 34, 60, 86 }, 26, rotary, 0xff44ff44, false },
-    { ParameterIndex::ratios2modes, "Ratios Set", { 312, 34, 52, 12 }, { 312, 46, 52, 78 }, 26, rotary, 0, false },
-    { ParameterIndex::rndratios, "Var Ratios", { 374, 34, 52, 12 }, { 374, 46, 52, 78 }, 26, rotary, 0, false },
-    { ParameterIndex::lp1hz, "LP", { 0, 0, 0, 0 }, { 22, 236, 46, 110 }, 26, vertical, 0xff000000, false },
-    { ParameterIndex::hs1dB, "dB HS", { 68, 210, 46, 26 }, { 68, 236, 46, 110 }, 26, vertical, 0, false },
-    { ParameterIndex::hp1Hz, "Main HP", { 119, 210, 46, 26 }, { 119, 236, 46, 110 }, 26, vertical, 0xff000000, false },
-    { ParameterIndex::suspwr, "Main FdBk", { 161, 210, 54, 26 }, { 165, 236, 46, 110 }, 26, vertical, 0xaaff1111, false },
-    { ParameterIndex::hitsize, "Size", { 237, 210, 46, 26 }, { 237, 236, 46, 84 }, 0, vertical, 0xff000000, false },
-    { ParameterIndex::hithard, "Hard", { 284, 210, 46, 26 }, { 284, 236, 46, 84 }, 0, vertical, 0xff000000, false },
-    { ParameterIndex::hittone, "Tone", { 331, 210, 46, 26 }, { 331, 236, 46, 84 }, 0, vertical, 0xff000000, false },
-    { ParameterIndex::hitreso, "Centre", { 378, 210, 46, 26 }, { 378, 236, 46, 84 }, 0, vertical, 0xff000000, false },
-    { ParameterIndex::ns, "Noise", { 440, 210, 60, 26 }, { 440, 236, 60, 86 }, 26, rotary, 0, false },
-    { ParameterIndex::rls, "Env R", { 504, 210, 60, 26 }, { 504, 236, 60, 60 }, 0, rotary, 0, false },
-    { ParameterIndex::noiselp, "Mallet Filter", { 584, 210, 60, 26 }, { 584, 236, 60, 60 }, 0, rotary, 0xffffff00, false },
-    { ParameterIndex::pos, "Hit Place", { 656, 210, 60, 26 }, { 656, 236, 60, 60 }, 0, rotary, 0xff44ffaa, false },
-    { ParameterIndex::ntonrnd, "Rand Hit", { 728, 210, 60, 26 }, { 728, 236, 60, 86 }, 26, rotary, 0xff000000, true },
-    { ParameterIndex::lp2hz, "HS-Hz", { 22, 383, 60, 26 }, { 22, 409, 60, 86 }, 26, rotary, 0, false },
-    { ParameterIndex::high, "HS-Gain", { 100, 383, 60, 26 }, { 100, 409, 60, 60 }, 0, rotary, 0, false },
-    { ParameterIndex::room, "Wet Gain", { 172, 383, 44, 26 }, { 172, 409, 44, 44 }, 0, rotary, 0, false },
-    { ParameterIndex::size, "Size", { 226, 383, 44, 26 }, { 226, 409, 44, 44 }, 0, rotary, 0, false },
-    { ParameterIndex::roomfilt, "Bright", { 280, 383, 44, 26 }, { 280, 409, 44, 44 }, 0, rotary, 0, false },
-    { ParameterIndex::drytrig, "Dry Trig", { 215, 455, 114, 16 }, { 215, 471, 114, 18 }, 0, horizontal, 0, false },
-    { ParameterIndex::hp2hz, "HP-24", { 345, 383, 60, 26 }, { 345, 409, 60, 60 }, 0, rotary, 0, false },
-    { ParameterIndex::output, "Level", { 398, 383, 62, 26 }, { 410, 409, 38, 78 }, 0, vertical, 0xff000000, false },
-    { ParameterIndex::chaos, "Self-mod", { 489, 383, 60, 16 }, { 489, 399, 60, 76 }, 16, rotary, 0xff44ff44, false },
-    { ParameterIndex::finetune, "Fine Tune", { 561, 383, 60, 16 }, { 561, 399, 60, 76 }, 16, rotary, 0xff44ff44, false },
-    { ParameterIndex::glide, "Smoothing", { 633, 383, 60, 16 }, { 633, 399, 60, 60 }, 0, rotary, 0xff44ff44, false },
-    { ParameterIndex::bend, "Auto Bend", { 705, 383, 60, 16 }, { 705, 399, 60, 60 }, 0, rotary, 0xff44ff44, false },
-    { ParameterIndex::ntonrndmute, "Rand Mute", { 777, 383, 60, 16 }, { 777, 399, 60, 76 }, 16, rotary, 0xffaa0000, true },
-    { ParameterIndex::KTt1, "KT Tuner", { 22, 579, 60, 26 }, { 22, 595, 60, 76 }, 16, rotary, 0, true },
-    { ParameterIndex::KTdamp, "KT Damp", { 108, 579, 60, 26 }, { 108, 595, 60, 76 }, 16, rotary, 0, true },
-    { ParameterIndex::KThit, "KT Exciter", { 194, 579, 60, 26 }, { 194, 595, 60, 76 }, 16, rotary, 0, true },
-    { ParameterIndex::compmixgain, "Makeup Gain", { 489, 528, 62, 16 }, { 489, 544, 62, 78 }, 16, rotary, 0, false },
-    { ParameterIndex::compmixratio, "Comp Ratio", { 569, 528, 62, 16 }, { 569, 544, 62, 78 }, 16, rotary, 0, false },
-    { ParameterIndex::compmixamount, "Comp Threshold", { 649, 528, 62, 16 }, { 649, 544, 62, 78 }, 16, rotary, 0, false },
-    { ParameterIndex::convowet, "Diffuser", { 769, 528, 62, 16 }, { 769, 544, 62, 62 }, 0, rotary, 0, false },
+    { ParameterIndex::t1, "Base Tuner", { 22, 8, 122, 26 }, { 22, 34, 122, 148 }, below (26), rotary, 0xff44ff44, false },
+    { ParameterIndex::t2, "Ratio MN", { 162, 8, 60, 26 }, { 162, 34, 60, 86 }, below (26), rotary, 0xff44ff44, false },
+    { ParameterIndex::ratios2modes, "Ratios Set", { 312, 34, 52, 12 }, { 312, 46, 52, 78 }, below (26), rotary, 0, false },
+    { ParameterIndex::rndratios, "Var Ratios", { 374, 34, 52, 12 }, { 374, 46, 52, 78 }, below (26), rotary, 0, false },
+    { ParameterIndex::lp1hz, "LP", { 0, 0, 0, 0 }, { 22, 236, 46, 110 }, below (26), vertical, 0xff000000, false },
+    { ParameterIndex::hs1dB, "dB HS", { 68, 210, 46, 26 }, { 68, 236, 46, 110 }, below (26), vertical, 0, false },
+    { ParameterIndex::hp1Hz, "Main HP", { 119, 210, 46, 26 }, { 119, 236, 46, 110 }, below (26), vertical, 0xff000000, false },
+    { ParameterIndex::suspwr, "Main FdBk", { 161, 210, 54, 26 }, { 165, 236, 46, 110 }, below (26), vertical, 0xaaff1111, false },
+    { ParameterIndex::hitsize, "Size", { 237, 210, 46, 26 }, { 237, 236, 46, 84 }, hidden (26), vertical, 0xff000000, false },
+    { ParameterIndex::hithard, "Hard", { 284, 210, 46, 26 }, { 284, 236, 46, 84 }, hidden (26), vertical, 0xff000000, false },
+    { ParameterIndex::hittone, "Tone", { 331, 210, 46, 26 }, { 331, 236, 46, 84 }, hidden (26), vertical, 0xff000000, false },
+    { ParameterIndex::hitreso, "Centre", { 378, 210, 46, 26 }, { 378, 236, 46, 84 }, hidden (26), vertical, 0xff000000, false },
+    { ParameterIndex::ns, "Noise", { 440, 210, 60, 26 }, { 440, 236, 60, 86 }, below (26), rotary, 0, false },
+    { ParameterIndex::rls, "Env R", { 504, 210, 60, 26 }, { 504, 236, 60, 60 }, hidden (26), rotary, 0, false },
+    { ParameterIndex::noiselp, "Mallet Filter", { 584, 210, 60, 26 }, { 584, 236, 60, 60 }, hidden (26), rotary, 0xffffff00, false },
+    { ParameterIndex::pos, "Hit Place", { 656, 210, 60, 26 }, { 656, 236, 60, 60 }, hidden (26), rotary, 0xff44ffaa, false },
+    { ParameterIndex::ntonrnd, "Rand Hit", { 728, 210, 60, 26 }, { 728, 236, 60, 86 }, below (26), rotary, 0xff000000, true },
+    { ParameterIndex::lp2hz, "HS-Hz", { 22, 383, 60, 26 }, { 22, 409, 60, 86 }, below (26), rotary, 0, false },
+    { ParameterIndex::high, "HS-Gain", { 100, 383, 60, 26 }, { 100, 409, 60, 60 }, hidden (26), rotary, 0, false },
+    { ParameterIndex::room, "Wet Gain", { 172, 383, 44, 26 }, { 172, 409, 44, 44 }, hidden (26), rotary, 0, false },
+    { ParameterIndex::size, "Size", { 226, 383, 44, 26 }, { 226, 409, 44, 44 }, hidden (26), rotary, 0, false },
+    { ParameterIndex::roomfilt, "Bright", { 280, 383, 44, 26 }, { 280, 409, 44, 44 }, hidden (26), rotary, 0, false },
+    { ParameterIndex::drytrig, "Dry Trig", { 215, 455, 114, 16 }, { 215, 471, 114, 18 }, hidden (16), horizontal, 0, false },
+    { ParameterIndex::hp2hz, "HP-24", { 345, 383, 60, 26 }, { 345, 409, 60, 60 }, hidden (16), rotary, 0, false },
+    { ParameterIndex::output, "Level", { 398, 383, 62, 26 }, { 410, 409, 38, 78 }, hidden (16), vertical, 0xff000000, false },
+    { ParameterIndex::chaos, "Self-mod", { 489, 383, 60, 16 }, { 489, 399, 60, 76 }, below (16), rotary, 0xff44ff44, false },
+    { ParameterIndex::finetune, "Fine Tune", { 561, 383, 60, 16 }, { 561, 399, 60, 76 }, below (16), rotary, 0xff44ff44, false },
+    { ParameterIndex::glide, "Smoothing", { 633, 383, 60, 16 }, { 633, 399, 60, 60 }, hidden (16), rotary, 0xff44ff44, false },
+    { ParameterIndex::bend, "Auto Bend", { 705, 383, 60, 16 }, { 705, 399, 60, 60 }, hidden (16), rotary, 0xff44ff44, false },
+    { ParameterIndex::ntonrndmute, "Rand Mute", { 777, 383, 60, 16 }, { 777, 399, 60, 76 }, below (16), rotary, 0xffaa0000, true },
+    { ParameterIndex::KTt1, "KT Tuner", { 22, 579, 60, 26 }, { 22, 595, 60, 76 }, below (16), rotary, 0, true },
+    { ParameterIndex::KTdamp, "KT Damp", { 108, 579, 60, 26 }, { 108, 595, 60, 76 }, below (16), rotary, 0, true },
+    { ParameterIndex::KThit, "KT Exciter", { 194, 579, 60, 26 }, { 194, 595, 60, 76 }, below (16), rotary, 0, true },
+    { ParameterIndex::compmixgain, "Makeup Gain", { 489, 528, 62, 16 }, { 489, 544, 62, 78 }, below (16), rotary, 0, false },
+    { ParameterIndex::compmixratio, "Comp Ratio", { 569, 528, 62, 16 }, { 569, 544, 62, 78 }, below (16), rotary, 0, false },
+    { ParameterIndex::compmixamount, "Comp Threshold", { 649, 528, 62, 16 }, { 649, 544, 62, 78 }, below (16), rotary, 0, false },
+    { ParameterIndex::convowet, "Diffuser", { 769, 528, 62, 16 }, { 769, 544, 62, 62 }, hidden (16), rotary, 0, false },
 };
 
 juce::Slider::SliderStyle sliderStyleOf (Style style)
@@ -138,11 +148,8 @@ TEST_F (PanelTest, EveryKnobAndSliderFollowsTheLayout)
         EXPECT_EQ (row.controlBounds, knob->getBounds());
         EXPECT_EQ (juce::String (record.paramID), knob->getComponentID());
         EXPECT_EQ (sliderStyleOf (row.style), knob->getSliderStyle());
-        EXPECT_EQ (row.textBox > 0 ? juce::Slider::TextBoxBelow : juce::Slider::NoTextBox, knob->getTextBoxPosition());
-        if (row.textBox > 0)
-        {
-            EXPECT_EQ (row.textBox, knob->getTextBoxHeight());
-        }
+        EXPECT_EQ (row.textBox.below ? juce::Slider::TextBoxBelow : juce::Slider::NoTextBox, knob->getTextBoxPosition());
+        EXPECT_EQ (row.textBox.height, knob->getTextBoxHeight());
         EXPECT_TRUE (knob->isTextBoxEditable() == false);
         EXPECT_EQ (juce::Colour (row.background != 0 ? row.background : widgetBackground.getARGB()),
                    knob->findColour (juce::Slider::backgroundColourId));
