@@ -66,16 +66,11 @@ public:
     // Sets the meter from one reading of the engine's level.
     void showMeterLevel (float level);
 
-    // Read access for the editor's tests and benchmarks.
-    SliderKnob* getKnob (int index) const noexcept { return knobs[(size_t) index].get(); }
-    NameDisplay* getKnobName (int index) const noexcept { return knobNames[(size_t) index].get(); }
+    // For the editor's tests and benchmarks: what they cannot find among the
+    // panel's children by its component ID.
     SliderKnob* getLevelMeter() const noexcept { return levelMeter.get(); }
     SliderKnob* getSpeedKnob() const noexcept { return speedKnob.get(); }
-    NameDisplay* getSpeedName() const noexcept { return speedName.get(); }
-    ClickToggle* getLoopToggle() const noexcept { return loopToggle.get(); }
-    ClickToggle* getRimFilterToggle() const noexcept { return rimFilterToggle.get(); }
     MidiFilePlayer* getDemoPlayer() const noexcept { return demoPlayer.get(); }
-    juce::MidiKeyboardComponent* getKeyboard() const noexcept { return keyboard.get(); }
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
     const juce::Label& getEngineStatsLabel() const noexcept { return engineStatsLabel; }
     juce::Rectangle<int> getNoiseReleaseFrame() const noexcept { return noiseReleaseFrame; }

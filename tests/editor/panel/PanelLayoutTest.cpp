@@ -100,6 +100,29 @@ juce::MouseEvent clickOn (juce::Component& target, juce::ModifierKeys modifiers,
              juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target, now, centre, now, clicks, false };
 }
 
+// The panel's child of type T that matches; nullptr when there is none.
+template <typename T, typename Matches>
+T* findChild (juce::Component& panel, Matches matches)
+{
+    for (auto* child : panel.getChildren())
+        if (auto* found = dynamic_cast<T*> (child); found != nullptr && matches (*found))
+            return found;
+    return nullptr;
+}
+
+// The knob or slider of a parameter: every bound control carries the
+// parameter's ID as its component ID.
+SliderKnob* knobOf (juce::Component& panel, ParameterIndex parameter)
+{
+    return dynamic_cast<SliderKnob*> (panel.findChildWithID (parameterRecord (parameter).paramID));
+}
+
+// A knob's caption lies right below it.
+NameDisplay* captionOf (juce::Component& panel, SliderKnob& knob)
+{
+    return dynamic_cast<NameDisplay*> (panel.getChildComponent (panel.getIndexOfChildComponent (&knob) - 1));
+}
+
 // A demo file of four quarter notes at 0.5 s each and a loop of 2 s.
 void writeDemoFile (const juce::File& file)
 {
@@ -138,15 +161,14 @@ TEST_F (PanelTest, EveryKnobAndSliderFollowsTheLayout)
     {
         SCOPED_TRACE (row.caption);
         const auto& record = parameterRecord (row.parameter);
-        auto* knob = panel.getKnob (toIndex (row.parameter));
-        auto* caption = panel.getKnobName (toIndex (row.parameter));
+        auto* knob = knobOf (panel, row.parameter);
         ASSERT_NE (nullptr, knob);
+        auto* caption = captionOf (panel, *knob);
         ASSERT_NE (nullptr, caption);
 
         EXPECT_EQ (juce::String (row.caption), caption->getText());
         EXPECT_EQ (row.captionBounds, caption->getBounds());
         EXPECT_EQ (row.controlBounds, knob->getBounds());
-        EXPECT_EQ (juce::String (record.paramID), knob->getComponentID());
         EXPECT_EQ (sliderStyleOf (row.style), knob->getSliderStyle());
         EXPECT_EQ (row.textBox.below ? juce::Slider::TextBoxBelow : juce::Slider::NoTextBox, knob->getTextBoxPosition());
         EXPECT_EQ (row.textBox.height, knob->getTextBoxHeight());
@@ -163,10 +185,8 @@ TEST_F (PanelTest, EveryKnobAndSliderFollowsTheLayout)
         EXPECT_NEAR (record.maxValue, knob->getValue(), 1e-6);
 
         const int captionChild = panel.getIndexOfChildComponent (caption);
-        const int knobChild = panel.getIndexOfChildComponent (knob);
         EXPECT_LT (previousChild, captionChild);
-        EXPECT_LT (captionChild, knobChild);
-        previousChild = knobChild;
+        previousChild = panel.getIndexOfChildComponent (knob);
     }
 }
 
@@ -179,9 +199,10 @@ TEST_F (PanelTest, TogglesAndParametersWithoutControls)
     for (const auto parameter : { ParameterIndex::sjvalue, ParameterIndex::ap1filter, ParameterIndex::arenv, ParameterIndex::atk,
                                   ParameterIndex::midnode, ParameterIndex::rflct, ParameterIndex::rimhs, ParameterIndex::revmode })
     {
-        const int index = toIndex (parameter);
-        EXPECT_EQ (nullptr, panel.getKnob (index)) << index;
-        EXPECT_EQ (nullptr, panel.getKnobName (index)) << index;
+        const auto& record = parameterRecord (parameter);
+        EXPECT_EQ (nullptr, knobOf (panel, parameter)) << record.paramID;
+        EXPECT_EQ (nullptr, findChild<NameDisplay> (panel, [&] (NameDisplay& caption) { return caption.getText() == record.name; }))
+            << record.paramID;
     }
     for (int index : { 3, 5, 19, 20 })
         EXPECT_EQ (nullptr, panel.findChildWithID (kParameterTable[index].paramID)) << index;
@@ -230,10 +251,7 @@ TEST_F (PanelTest, GroupsMeterKeyboardAndDemoBlock)
     for (const auto& row : groups)
     {
         SCOPED_TRACE (row.title);
-        juce::GroupComponent* group = nullptr;
-        for (auto* child : panel.getChildren())
-            if (auto* g = dynamic_cast<juce::GroupComponent*> (child); g != nullptr && g->getText() == row.title)
-                group = g;
+        auto* group = findChild<juce::GroupComponent> (panel, [&] (juce::GroupComponent& g) { return g.getText() == row.title; });
         ASSERT_NE (nullptr, group);
         EXPECT_EQ (row.bounds, group->getBounds());
         EXPECT_EQ (row.centred ? juce::Justification::centredBottom : juce::Justification::left,
@@ -252,7 +270,7 @@ TEST_F (PanelTest, GroupsMeterKeyboardAndDemoBlock)
     EXPECT_FALSE (clicks || childClicks);
     EXPECT_DOUBLE_EQ (0.1, meter->getSkewFactor());
 
-    auto* keyboard = panel.getKeyboard();
+    auto* keyboard = findChild<juce::MidiKeyboardComponent> (panel, [] (auto&) { return true; });
     ASSERT_NE (nullptr, keyboard);
     EXPECT_EQ (Rect (15, 518, 442, 60), keyboard->getBounds());
     EXPECT_EQ (1, keyboard->getMidiChannel());
@@ -264,8 +282,9 @@ TEST_F (PanelTest, GroupsMeterKeyboardAndDemoBlock)
 
     EXPECT_EQ (Rect (312, 126, 120, 24), panel.getEngineStatsLabel().getBounds());
     EXPECT_EQ (Rect (360, 611, 60, 60), panel.getSpeedKnob()->getBounds());
-    EXPECT_EQ (Rect (360, 597, 60, 16), panel.getSpeedName()->getBounds());
-    EXPECT_EQ (juce::String ("Speed"), panel.getSpeedName()->getText());
+    auto* speedName = findChild<NameDisplay> (panel, [] (NameDisplay& caption) { return caption.getText() == "Speed"; });
+    ASSERT_NE (nullptr, speedName);
+    EXPECT_EQ (Rect (360, 597, 60, 16), speedName->getBounds());
     EXPECT_DOUBLE_EQ (0.2, panel.getSpeedKnob()->getValue());
     EXPECT_DOUBLE_EQ (0.1, panel.getSpeedKnob()->getInterval());
     EXPECT_EQ (Rect (434, 212, 136, 110), panel.getNoiseReleaseFrame());
@@ -294,19 +313,23 @@ TEST_F (PanelTest, RimFilterToggleFollowsItsParameterFromAnywhere)
     rig.set ("rimhs", 0.0f);
     rig.openEditor();
 
+    const auto rimFilterToggle = [&] { return dynamic_cast<ClickToggle*> (rig.panel().findChildWithID ("rimhs")); };
     const auto expectShelf = [&] (bool highShelf)
     {
         auto& panel = rig.panel();
-        EXPECT_EQ (juce::String (highShelf ? "HS" : "LP"), panel.getRimFilterToggle()->getButtonText());
-        EXPECT_NEAR (highShelf ? 1.0f : 0.5f, panel.getKnob (toIndex (ParameterIndex::hs1dB))->getAlpha(), 0.005);
-        EXPECT_NEAR (highShelf ? 1.0f : 0.5f, panel.getKnobName (toIndex (ParameterIndex::hs1dB))->getAlpha(), 0.005);
+        auto* knob = knobOf (panel, ParameterIndex::hs1dB);
+        ASSERT_NE (nullptr, rimFilterToggle());
+        ASSERT_NE (nullptr, knob);
+        EXPECT_EQ (juce::String (highShelf ? "HS" : "LP"), rimFilterToggle()->getButtonText());
+        EXPECT_NEAR (highShelf ? 1.0f : 0.5f, knob->getAlpha(), 0.005);
+        EXPECT_NEAR (highShelf ? 1.0f : 0.5f, captionOf (panel, *knob)->getAlpha(), 0.005);
     };
     expectShelf (false);
 
     rig.set ("rimhs", 1.0f); // a preset, the host or a state restore
     expectShelf (true);
 
-    rig.panel().getRimFilterToggle()->triggerClick(); // the user
+    rimFilterToggle()->triggerClick(); // the user
     deliverPendingMessages();
     EXPECT_EQ (0.0f, rig.value ("rimhs"));
     expectShelf (false);
@@ -327,7 +350,8 @@ TEST_F (PanelTest, DoubleClickAndAltClickReturnToTheDefault)
     {
         SCOPED_TRACE (row.caption);
         const auto& record = parameterRecord (row.parameter);
-        auto* knob = panel.getKnob (toIndex (row.parameter));
+        auto* knob = knobOf (panel, row.parameter);
+        ASSERT_NE (nullptr, knob);
         const float away = record.defaultValue == record.maxValue ? (float) record.minValue : (float) record.maxValue;
 
         rig.set (record.paramID, away);
@@ -375,13 +399,15 @@ TEST_F (PanelTest, LoopToggleStartsAndStopsTheDemo)
     writeDemoFile (rig.dataFolder.getChildFile ("rools1.mid"));
     auto& panel = rig.openEditor().getMainSection();
     auto& player = *panel.getDemoPlayer();
+    auto* loop = dynamic_cast<ClickToggle*> (panel.findChildWithID ("loop"));
+    ASSERT_NE (nullptr, loop);
 
-    panel.getLoopToggle()->triggerClick();
+    loop->triggerClick();
     deliverPendingMessages();
     EXPECT_TRUE (player.isPlaying());
 
     panel.getKeyboardState().noteOn (1, 64, 1.0f);
-    panel.getLoopToggle()->triggerClick();
+    loop->triggerClick();
     deliverPendingMessages();
     EXPECT_FALSE (player.isPlaying());
     for (int note = 0; note < 128; ++note)
