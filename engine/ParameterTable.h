@@ -25,6 +25,12 @@ struct ParameterDescriptor
 extern const double kBaseTunerDefault;
 extern const ParameterDescriptor kParameterTable[kNumParameters];
 
+// The record of a parameter named in the code.
+inline const ParameterDescriptor& parameterRecord (ParameterIndex parameter) noexcept
+{
+    return kParameterTable[toIndex (parameter)];
+}
+
 // Index of the record with this ID, or -1.
 int findParameterIndex (const char* paramID) noexcept;
 

@@ -24,7 +24,7 @@ void TavrelinAudioProcessor::handleMidiMessage (juce::MidiMessage message)
     // Controller 1 moves "hittone" on the calling thread, as a knob would;
     // the engine side waits in the inbox for the audio thread.
     if (size >= 3 && (data[0] & 0xF0) == 0xB0 && (data[1] & 0x7F) == 1)
-        if (auto* tone = parameters.getParameter ("hittone"))
+        if (auto* tone = parameters.getParameter (parameterRecord (ParameterIndex::hittone).paramID))
             tone->setValueNotifyingHost ((float) (data[2] & 0x7F) / 127.0f);
 
     inbox.post (data, size);

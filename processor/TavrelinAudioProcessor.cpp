@@ -20,7 +20,7 @@ TavrelinAudioProcessor::TavrelinAudioProcessor (Options opts)
                                              .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "Tavrelin", createParameterLayout()),
       options (std::move (opts)),
-      toneRelay (*parameters.getParameter ("hittone"))
+      toneRelay (*parameters.getParameter (parameterRecord (ParameterIndex::hittone).paramID))
 {
     setUpDataFolder (options.dataFolder, options.dialogs);
     presetName = "no name";

@@ -1,5 +1,6 @@
 #include "editor/panel/MainSection.h"
 
+#include "editor/EditorStyle.h"
 #include "editor/widgets/ClickToggle.h"
 #include "editor/demo/MidiFilePlayer.h"
 #include "editor/lookandfeel/MoravenLookAndFeel_V1.h"
@@ -33,9 +34,9 @@ MainSection::MainSection (juce::AudioProcessorValueTreeState& state, TavrelinAud
     startTimer (60);
 
     for (auto* group : { &meshGroup, &dampingGroup, &malletGroup, &equalizerGroup, &macrosGroup })
-        group->setColour (juce::GroupComponent::textColourId, juce::Colour (0xaabbddff));
+        group->setColour (juce::GroupComponent::textColourId, editorColours::groupTitle);
     for (auto* group : { &meshGroup, &dampingGroup, &malletGroup, &equalizerGroup, &macrosGroup })
-        group->setColour (juce::GroupComponent::outlineColourId, juce::Colour (0x88bbddff));
+        group->setColour (juce::GroupComponent::outlineColourId, editorColours::groupOutline);
 }
 
 MainSection::~MainSection()
@@ -68,103 +69,57 @@ MainSection::~MainSection()
         knob.reset();
 }
 
-void MainSection::createCaption (size_t i, juce::Rectangle<int> bounds)
+void MainSection::createCaption (ParameterIndex parameter, juce::Rectangle<int> bounds)
 {
-    knobNames[i] = std::make_unique<NameDisplay>();
-    auto& name = *knobNames[i];
+    knobNames[at (parameter)] = std::make_unique<NameDisplay>();
+    auto& name = *knobNames[at (parameter)];
     name.setBounds (bounds);
     name.setFont (captionFont);
     name.setMinimumHorizontalScale (0.5f);
-    name.setText (kParameterTable[i].name, juce::dontSendNotification);
+    name.setText (parameterRecord (parameter).name, juce::dontSendNotification);
     addAndMakeVisible (name);
 }
 
-SliderKnob* MainSection::createKnob (ParameterIndex parameter, juce::Rectangle<int> nameBounds, juce::Rectangle<int> knobBounds, bool withTextBox)
+void MainSection::createKnob (const KnobRow& row)
 {
-    const int index = toIndex (parameter);
-    const auto& record = kParameterTable[index];
-    const auto i = (size_t) index;
+    createCaption (row.parameter, row.captionBounds);
+    if (row.captionClipped)
+        knobNames[at (row.parameter)]->setPaintingIsUnclipped (false);
 
-    createCaption (i, nameBounds);
-
-    sliderAttachments[i].reset();
-    knobs[i] = std::make_unique<SliderKnob>();
-    auto& knob = *knobs[i];
-    knob.setBounds (withTextBox ? knobBounds.withHeight (juce::jmax (0, knobBounds.getHeight() + textBoxHeight)) : knobBounds);
-    knob.setComponentID (record.paramID);
-    knob.setTextBoxStyle (withTextBox ? juce::Slider::TextBoxBelow : juce::Slider::NoTextBox, true, largeKnobSize, textBoxHeight);
-    knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
-
-    switch (parameter)
-    {
-        case ParameterIndex::ntonrndmute:
-        case ParameterIndex::ntonrnd:
-        case ParameterIndex::KTt1:
-        case ParameterIndex::KTdamp:
-        case ParameterIndex::KThit:
-            knob.setTextValueSuffix (" %");
-            break;
-        case ParameterIndex::hitsize:
-        case ParameterIndex::hithard:
-        case ParameterIndex::hittone:
-        case ParameterIndex::hitreso:
-        case ParameterIndex::output:
-            knob.setSliderStyle (juce::Slider::LinearVertical);
-            knob.setColour (juce::Slider::backgroundColourId, juce::Colour (0xff000000));
-            break;
-        case ParameterIndex::suspwr:
-            knob.setColour (juce::Slider::backgroundColourId, juce::Colour (0xaaff1111));
-            break;
-        case ParameterIndex::t1:
-        case ParameterIndex::t2:
-        case ParameterIndex::finetune:
-            knob.setColour (juce::Slider::backgroundColourId, juce::Colour (0xff44ff44));
-            break;
-        default:
-            break;
-    }
-
-    knob.setDoubleClickReturnValue (true, record.defaultValue, juce::ModifierKeys::altModifier);
-    addAndMakeVisible (knob);
-    sliderAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, record.paramID, knob);
-    return &knob;
+    // An attachment touches its knob when it is released, so a knob made
+    // anew is not deleted under its old one.
+    sliderAttachments[at (row.parameter)].reset();
+    knobs[at (row.parameter)] = std::make_unique<SliderKnob>();
+    auto& knob = *knobs[at (row.parameter)];
+    knob.setBounds (row.knobBounds);
+    knob.setTextBoxStyle (row.textBox.position, true, editorGeometry::largeKnobSize, row.textBox.height);
+    knob.setSliderStyle (row.style);
+    if (row.background.has_value())
+        knob.setColour (juce::Slider::backgroundColourId, *row.background);
+    knob.setTextValueSuffix (row.valueSuffix);
+    bindSlider (knob, row.parameter);
 }
 
-SliderKnob* MainSection::createHorizontalSlider (ParameterIndex parameter, juce::Rectangle<int> nameBounds, juce::Rectangle<int> sliderBounds)
+void MainSection::bindSlider (SliderKnob& slider, ParameterIndex parameter)
 {
-    const int index = toIndex (parameter);
-    const auto& record = kParameterTable[index];
-    const auto i = (size_t) index;
-
-    createCaption (i, nameBounds);
-
-    textBoxHeight = nameBounds.getHeight();
-
-    sliderAttachments[i].reset();
-    knobs[i] = std::make_unique<SliderKnob>();
-    auto& slider = *knobs[i];
-    slider.setBounds (sliderBounds);
+    const auto& record = parameterRecord (parameter);
     slider.setComponentID (record.paramID);
-    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, largeKnobSize, textBoxHeight);
-    slider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
+    slider.setColour (juce::Slider::textBoxOutlineColourId, editorColours::noOutline);
     slider.setDoubleClickReturnValue (true, record.defaultValue, juce::ModifierKeys::altModifier);
-    slider.setSliderStyle (juce::Slider::LinearHorizontal);
     addAndMakeVisible (slider);
-    sliderAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, record.paramID, slider);
-    return &slider;
+    sliderAttachments[at (parameter)] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, record.paramID, slider);
 }
 
 std::unique_ptr<ClickToggle> MainSection::createToggle (ParameterIndex parameter, juce::Rectangle<int> bounds, const juce::String& text, bool showLetter)
 {
-    const int index = toIndex (parameter);
-    const auto& record = kParameterTable[index];
+    const auto& record = parameterRecord (parameter);
     auto toggle = std::make_unique<ClickToggle>();
     toggle->setBounds (bounds);
     toggle->setComponentID (record.paramID);
     toggle->setButtonText (text);
     toggle->showLetter = showLetter;
     addAndMakeVisible (*toggle);
-    buttonAttachments[(size_t) index] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (apvts, record.paramID, *toggle);
+    buttonAttachments[at (parameter)] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (apvts, record.paramID, *toggle);
     return toggle;
 }
 
@@ -184,7 +139,7 @@ void MainSection::createLevelMeter()
     meter.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     // The framework's slider frames a bar without a text box in this colour
     // after the look-and-feel has drawn it; the meter is a plain bar.
-    meter.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
+    meter.setColour (juce::Slider::textBoxOutlineColourId, editorColours::noOutline);
     addAndMakeVisible (meter);
     meter.setRange (0.0, 1.0, 0.0);
     meter.setInterceptsMouseClicks (false, false);
@@ -204,12 +159,12 @@ void MainSection::createKeyboard()
     k.setBlackNoteLengthProportion (0.705f);
     k.setAvailableRange (36, 84);
     k.setLowestVisibleKey (48);
-    k.setColour (juce::MidiKeyboardComponent::blackNoteColourId, juce::Colour (0xbb555511));
-    k.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, juce::Colour (0xaa001105));
-    k.setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, juce::Colour (0xaa777711));
-    k.setColour (juce::MidiKeyboardComponent::shadowColourId, juce::Colour (0xddffff00));
-    k.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, juce::Colour (0xbbffff05));
-    k.setColour (juce::MidiKeyboardComponent::textLabelColourId, juce::Colour (0xff000000));
+    k.setColour (juce::MidiKeyboardComponent::blackNoteColourId, editorColours::keyboardBlackNote);
+    k.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, editorColours::keyboardWhiteNote);
+    k.setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, editorColours::keyboardKeySeparator);
+    k.setColour (juce::MidiKeyboardComponent::shadowColourId, editorColours::keyboardShadow);
+    k.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, editorColours::keyboardMouseOver);
+    k.setColour (juce::MidiKeyboardComponent::textLabelColourId, editorColours::keyboardKeyLabel);
     addAndMakeVisible (k);
     keyboardState.addListener (this);
 }
@@ -243,7 +198,7 @@ void MainSection::createDemoBlock()
 
 void MainSection::updateRimFilterControls()
 {
-    auto* parameter = apvts.getParameter (kParameterTable[at (ParameterIndex::rimhs)].paramID);
+    auto* parameter = apvts.getParameter (parameterRecord (ParameterIndex::rimhs).paramID);
     const bool highShelf = parameter != nullptr && parameter->getValue() > 0.0f;
 
     if (rimFilterToggle != nullptr)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace tavrelin
 {
@@ -21,6 +22,30 @@ class MidiFilePlayer;
 
 // The embedded panel typeface.
 juce::Typeface::Ptr getPanelTypeface();
+
+// One knob or slider of the panel with its caption, as the layout places it.
+struct KnobRow
+{
+    struct TextBox
+    {
+        juce::Slider::TextEntryBoxPosition position;
+        // A hidden box keeps the height it is given too: the framework
+        // reports it.
+        int height;
+    };
+
+    ParameterIndex parameter;
+    juce::Rectangle<int> captionBounds;
+    juce::Rectangle<int> knobBounds; // with its text box
+    TextBox textBox;
+    juce::Slider::SliderStyle style;
+    std::optional<juce::Colour> background; // none: the look-and-feel's
+    const char* valueSuffix;
+    // A caption that is often half transparent paints clipped: a translucent
+    // component that paints unclipped composites a layer the size of the
+    // whole panel.
+    bool captionClipped;
+};
 
 // The instrument panel: one control per shown parameter in its titled frame,
 // the level meter, the line of engine figures, the on-screen keyboard and the
@@ -41,16 +66,11 @@ public:
     // Sets the meter from one reading of the engine's level.
     void showMeterLevel (float level);
 
-    // Read access for the editor's tests and benchmarks.
-    SliderKnob* getKnob (int index) const noexcept { return knobs[(size_t) index].get(); }
-    NameDisplay* getKnobName (int index) const noexcept { return knobNames[(size_t) index].get(); }
+    // For the editor's tests and benchmarks: what they cannot find among the
+    // panel's children by its component ID.
     SliderKnob* getLevelMeter() const noexcept { return levelMeter.get(); }
     SliderKnob* getSpeedKnob() const noexcept { return speedKnob.get(); }
-    NameDisplay* getSpeedName() const noexcept { return speedName.get(); }
-    ClickToggle* getLoopToggle() const noexcept { return loopToggle.get(); }
-    ClickToggle* getRimFilterToggle() const noexcept { return rimFilterToggle.get(); }
     MidiFilePlayer* getDemoPlayer() const noexcept { return demoPlayer.get(); }
-    juce::MidiKeyboardComponent* getKeyboard() const noexcept { return keyboard.get(); }
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
     const juce::Label& getEngineStatsLabel() const noexcept { return engineStatsLabel; }
     juce::Rectangle<int> getNoiseReleaseFrame() const noexcept { return noiseReleaseFrame; }
@@ -66,10 +86,12 @@ private:
     // A parameter's slot in the per-record arrays below.
     static constexpr size_t at (ParameterIndex parameter) noexcept { return (size_t) toIndex (parameter); }
 
-    // The caption above control i, with the parameter's name.
-    void createCaption (size_t i, juce::Rectangle<int> bounds);
-    SliderKnob* createKnob (ParameterIndex parameter, juce::Rectangle<int> nameBounds, juce::Rectangle<int> knobBounds, bool withTextBox);
-    SliderKnob* createHorizontalSlider (ParameterIndex parameter, juce::Rectangle<int> nameBounds, juce::Rectangle<int> sliderBounds);
+    // The caption above a parameter's control, with the parameter's name.
+    void createCaption (ParameterIndex parameter, juce::Rectangle<int> bounds);
+    void createKnob (const KnobRow& row);
+    // Gives the slider to its parameter: the parameter's range, value and
+    // default, and the slider's moves to the parameter.
+    void bindSlider (SliderKnob& slider, ParameterIndex parameter);
     std::unique_ptr<ClickToggle> createToggle (ParameterIndex parameter, juce::Rectangle<int> bounds, const juce::String& text, bool showLetter);
     void createGroup (juce::GroupComponent& group, const juce::String& title, juce::Rectangle<int> bounds);
     void createLevelMeter();
@@ -89,7 +111,6 @@ private:
     PerParameter<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
     PerParameter<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachments;
     juce::GroupComponent dampingGroup, malletGroup, equalizerGroup, meshGroup, resonatorsGroup, demoGroup, macrosGroup;
-    const int panelWidth = 874;
     std::unique_ptr<SliderKnob> levelMeter, speedKnob;
     std::unique_ptr<NameDisplay> speedName;
     std::unique_ptr<ClickToggle> phaseInvToggle, middleNodeToggle, fdnToggle, rimFilterToggle;
@@ -100,8 +121,6 @@ private:
     std::unique_ptr<juce::MidiKeyboardComponent> keyboard;
     std::unique_ptr<MidiFilePlayer> demoPlayer;
     std::unique_ptr<ClickToggle> loopToggle;
-    const int largeKnobSize = 122, tallSliderHeight = 78, knobSize = 60, narrowWidth = 54;
-    int textBoxHeight = 26;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainSection)
 };

@@ -1,17 +1,13 @@
 // The panel's own drawing: help texts, guide lines, the picture and the frames.
 #include "editor/panel/MainSection.h"
 
+#include "editor/EditorStyle.h"
 #include "editor/widgets/SliderKnob.h"
 
 #include <EditorAssets.h>
 
 namespace tavrelin
 {
-
-namespace
-{
-const juce::Colour helpTextColour { 0xff98fb98 };
-} // namespace
 
 void MainSection::paint (juce::Graphics& g)
 {
@@ -20,7 +16,7 @@ void MainSection::paint (juce::Graphics& g)
         const int right = baseTuner->getRight();
         const int bottom = baseTuner->getBottom();
 
-        g.setColour (helpTextColour);
+        g.setColour (editorColours::helpText);
         g.setFont (14.0f);
         g.drawSingleLineText ("The controls above set the the membrane geometry and base tuning", right, bottom - 18);
         if (right < 505)
@@ -30,10 +26,9 @@ void MainSection::paint (juce::Graphics& g)
         g.drawSingleLineText ("* Never set all the damping filters sliders to maximum, that may produce infininte ringing *",
                               right, bottom + 6);
 
-        // Only the alpha of this colour acts: the picture is drawn at one third.
-        g.setColour (juce::Colour (0x55111111));
-        const int x = juce::jmin (panelWidth, 508);
-        pictureBounds = { x, 2, panelWidth - x, bottom - 15 };
+        g.setColour (editorColours::pictureOpacity);
+        const int x = juce::jmin (editorGeometry::panelWidth, 508);
+        pictureBounds = { x, 2, editorGeometry::panelWidth - x, bottom - 15 };
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         const auto picture = juce::ImageCache::getFromMemory (EditorAssets::picture_drums_png, EditorAssets::picture_drums_pngSize);
         g.drawImageWithin (picture, pictureBounds.getX(), pictureBounds.getY(), pictureBounds.getWidth(), pictureBounds.getHeight(),
@@ -42,15 +37,15 @@ void MainSection::paint (juce::Graphics& g)
 
     if (auto* size = knobs[at (ParameterIndex::hitsize)].get())
     {
-        g.setColour (helpTextColour);
+        g.setColour (editorColours::helpText);
         g.setFont (14.0f);
         g.drawSingleLineText ("The 'Hard', 'Tone', and 'Size' can change the exciter force and the stroke quality.",
                               size->getX() - 2, size->getBottom() + 22);
     }
 
-    g.setColour (juce::Colour (0xffd3d3d3));
+    g.setColour (editorColours::noiseReleaseFrame);
     g.drawRoundedRectangle (noiseReleaseFrame.toFloat(), 2.0f, 1.0f);
-    g.setColour (helpTextColour);
+    g.setColour (editorColours::helpText);
     g.drawRoundedRectangle (compressorFrame.toFloat(), 2.0f, 1.0f);
 }
 

@@ -3,6 +3,7 @@
 // keyboard listener that plays the notes of the panel's keyboard state.
 #include "editor/panel/MainSection.h"
 
+#include "editor/EditorStyle.h"
 #include "editor/widgets/SliderKnob.h"
 #include "processor/TavrelinAudioProcessor.h"
 
@@ -41,9 +42,9 @@ void MainSection::showMeterLevel (float reading)
     // The bands are edged in the engine's own single precision, so a reading
     // of 0.21 lies in the middle band.
     const float bandLevel = (float) level;
-    const juce::Colour bar = bandLevel >= 0.86f ? juce::Colour (0xddff1105)
-                           : bandLevel >= 0.21f ? juce::Colour (0xbbffff05)
-                                                : juce::Colour (0xbb11bb05);
+    const juce::Colour bar = bandLevel >= 0.86f ? editorColours::meterHot
+                           : bandLevel >= 0.21f ? editorColours::meterLoud
+                                                : editorColours::meterQuiet;
     // A new colour alone does not repaint a slider.
     if (bar != levelMeter->findColour (juce::Slider::trackColourId))
     {

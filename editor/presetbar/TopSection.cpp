@@ -1,5 +1,6 @@
 #include "editor/presetbar/TopSection.h"
 
+#include "editor/EditorStyle.h"
 #include "processor/TavrelinAudioProcessor.h"
 
 namespace tavrelin
@@ -7,7 +8,6 @@ namespace tavrelin
 
 namespace
 {
-const juce::Colour labelBackground { 0xaa102020 };
 const juce::String presetPattern { "*.tvp" };
 
 // Whether a file name has an extension by the entry rule: a dot after its
@@ -22,13 +22,13 @@ TopSection::TopSection (TavrelinAudioProcessor& owner)
     lastLoadedLabel->setBounds (32, 69, 88, 25);
     addAndMakeVisible (*lastLoadedLabel);
     lastLoadedLabel->setText ("Last loaded: ", juce::dontSendNotification);
-    lastLoadedLabel->setColour (juce::Label::textColourId, juce::Colour (0xbbadccff));
+    lastLoadedLabel->setColour (juce::Label::textColourId, editorColours::lastLoadedText);
 
     presetNameLabel = std::make_unique<juce::Label>();
     presetNameLabel->setBounds (120, 69, 238, 25);
     addAndMakeVisible (*presetNameLabel);
-    lastLoadedLabel->setColour (juce::Label::backgroundColourId, labelBackground);
-    presetNameLabel->setColour (juce::Label::backgroundColourId, labelBackground);
+    lastLoadedLabel->setColour (juce::Label::backgroundColourId, editorColours::presetLabelBackground);
+    presetNameLabel->setColour (juce::Label::backgroundColourId, editorColours::presetLabelBackground);
     presetNameLabel->setText (processor.presetName, juce::dontSendNotification);
 
     const int nameRight = presetNameLabel->getRight();
@@ -71,7 +71,7 @@ TopSection::~TopSection()
 
 void TopSection::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0x11102020));
+    g.fillAll (editorColours::presetBarFill);
 }
 
 void TopSection::resized() {}

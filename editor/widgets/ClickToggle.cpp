@@ -25,8 +25,8 @@ void ClickToggle::paint (juce::Graphics& g)
     // it is drawn in the letter colours in both states.
     setColour (juce::TextButton::buttonOnColourId, letterColour);
     setColour (juce::TextButton::buttonColourId, letterColour);
-    setColour (juce::TextButton::textColourOffId, juce::Colour (0xff000000));
-    setColour (juce::TextButton::textColourOnId, juce::Colour (0xff000000));
+    setColour (juce::TextButton::textColourOffId, editorColours::toggleLetterText);
+    setColour (juce::TextButton::textColourOnId, editorColours::toggleLetterText);
 
     // Drawn in the colour the button text was just drawn in.
     g.setFont (juce::Font (10.0f, juce::Font::underlined));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/EditorStyle.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tavrelin
@@ -15,7 +17,7 @@ public:
 
     void paint (juce::Graphics& g) override;
 
-    juce::Colour letterColour { 0xffbbaa00 };
+    juce::Colour letterColour = editorColours::toggleLetterFace;
     bool showLetter = false;
 
 private:

@@ -1,5 +1,6 @@
 #include "editor/window/TavrelinAudioProcessorEditor.h"
 
+#include "editor/EditorStyle.h"
 #include "editor/panel/MainSection.h"
 #include "editor/presetbar/TopSection.h"
 #include "processor/TavrelinAudioProcessor.h"
@@ -12,16 +13,16 @@ TavrelinAudioProcessorEditor::TavrelinAudioProcessorEditor (TavrelinAudioProcess
       processor (owner),
       apvts (state)
 {
-    setSize (884, 780);
+    setSize (editorGeometry::editorWidth, editorGeometry::editorHeight);
     setOpaque (true);
 
     // The panel installs the look-and-feel, so it comes before the preset bar.
     mainSection = std::make_unique<MainSection> (apvts, processor);
-    mainSection->setBounds (0, 95, 884, 685);
+    mainSection->setBounds (0, editorGeometry::presetBarHeight, editorGeometry::editorWidth, editorGeometry::panelHeight);
     addAndMakeVisible (*mainSection);
 
     topSection = std::make_unique<TopSection> (processor);
-    topSection->setBounds (0, 0, 884, 95);
+    topSection->setBounds (0, 0, editorGeometry::editorWidth, editorGeometry::presetBarHeight);
     addAndMakeVisible (*topSection);
 }
 
@@ -33,8 +34,8 @@ TavrelinAudioProcessorEditor::~TavrelinAudioProcessorEditor()
 
 void TavrelinAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    backgroundGradient = juce::ColourGradient (juce::Colour (0x98440011), 100.0f, 0.5f,
-                                               juce::Colour (0x98092288), 0.5f, 720.0f, false);
+    backgroundGradient = juce::ColourGradient (editorColours::windowGradientStart, 100.0f, 0.5f,
+                                               editorColours::windowGradientEnd, 0.5f, 720.0f, false);
 
     // A translucent slanted gradient over the whole window costs more than
     // everything else in a paint: it is drawn once and copied after that.
@@ -42,7 +43,7 @@ void TavrelinAudioProcessorEditor::paint (juce::Graphics& g)
     {
         backgroundImage = juce::Image (juce::Image::RGB, getWidth(), getHeight(), false);
         juce::Graphics background (backgroundImage);
-        background.fillAll (juce::Colour (0xff357177));
+        background.fillAll (editorColours::windowBackground);
         background.setGradientFill (backgroundGradient);
         // The editor's own area, not its bounds in the parent: the wrapper
         // may place the editor below a bar of its own.
@@ -50,7 +51,7 @@ void TavrelinAudioProcessorEditor::paint (juce::Graphics& g)
     }
     g.drawImageAt (backgroundImage, 0, 0);
 
-    g.setColour (juce::Colour (0xfff5deb3));
+    g.setColour (editorColours::wheat);
     g.setFont (25.0f);
     g.drawSingleLineText (" ***** Kolvani 6 BETA *****", 54, 25);
     g.setFont (12.0f);

@@ -103,7 +103,7 @@ TEST (DrumheadEngineSound, EveryMappedParameterChangesTheOutput)
     };
     for (const auto& c : cases)
     {
-        const auto& record = kParameterTable[toIndex (c.parameter)];
+        const auto& record = parameterRecord (c.parameter);
         SCOPED_TRACE (std::string (record.name) + " (" + record.paramID + ") to " + std::to_string (c.value));
         ASSERT_NE ((float) record.defaultValue, c.value);
         auto moved = c.context;
@@ -130,7 +130,7 @@ TEST (DrumheadEngineSound, UnusedParametersChangeNothing)
         {
             auto moved = context;
             moved.push_back (move);
-            EXPECT_TRUE (identical (reference, strikeWith (moved, 60))) << kParameterTable[toIndex (move.first)].name;
+            EXPECT_TRUE (identical (reference, strikeWith (moved, 60))) << parameterRecord (move.first).name;
         }
     }
 }

@@ -96,7 +96,7 @@ TEST (DrumheadEngineRecovery, NextStrikeSoundsAfterANonFiniteOutput)
         return [index, value] (EngineRig& rig) { rig.set ({ { index, value } }); };
     };
     const auto defaultOf = [] (ParameterIndex index) {
-        return [index] (EngineRig& rig) { rig.set ({ { index, (float) kParameterTable[toIndex (index)].defaultValue } }); };
+        return [index] (EngineRig& rig) { rig.set ({ { index, (float) parameterRecord (index).defaultValue } }); };
     };
     const Case cases[] = {
         { "HS-Gain not a number, room network", 1.0f, parameter (ParameterIndex::high, kNaN), defaultOf (ParameterIndex::high) },

@@ -38,7 +38,7 @@ TEST (ParameterTable, EveryNamedIndexFindsItsOwnRecord)
     ASSERT_EQ ((int) std::size (kNamedIndexes), kNumParameters);
     for (const auto& n : kNamedIndexes)
     {
-        EXPECT_STREQ (kParameterTable[toIndex (n.parameter)].paramID, n.paramID);
+        EXPECT_STREQ (parameterRecord (n.parameter).paramID, n.paramID);
         EXPECT_EQ (findParameterIndex (n.paramID), toIndex (n.parameter)) << n.paramID;
     }
     EXPECT_EQ (findParameterIndex ("nosuchid"), -1);

@@ -18,13 +18,23 @@ using Rect = juce::Rectangle<int>;
 
 enum Style { rotary, vertical, horizontal };
 
+// A knob's text box: shown below the knob or hidden; a hidden box keeps a
+// height too.
+struct TextBox
+{
+    bool below;
+    int height;
+};
+constexpr TextBox below (int height) { return { true, height }; }
+constexpr TextBox hidden (int height) { return { false, height }; }
+
 struct KnobRow
 {
     ParameterIndex parameter;
     const char* caption;
     Rect captionBounds;
     Rect controlBounds; // with the text box
-    int textBox;        // height of the box below, 0 for none
+    TextBox textBox;
     Style style;
     juce::uint32 background; // 0: the look-and-feel's
     bool percent;
@@ -32,43 +42,43 @@ struct KnobRow
 
 // Every knob and slider of the panel, in the order they are made.
 const KnobRow knobRows[] = {
-    { ParameterIndex::t1, "Base Tuner", { 22, 8, 122, 26 }, { 22, 34, 122, 148 }, 26, rotary, 0xff44ff44, false },
-    { ParameterIndex::t2, "Ratio MN", { 162, 8, 60, 26 }, { 162, 34, 60, 86 }, 26, rotary, 0xff44ff44, false },
-    { ParameterIndex::ratios2modes, "Ratios Set", { 312, 34, 52, 12 }, { 312, 46, 52, 78 }, 26, rotary, 0, false },
-    { ParameterIndex::rndratios, "Var Ratios", { 374, 34, 52, 12 }, { 374, 46, 52, 78 }, 26, rotary, 0, false },
-    { ParameterIndex::lp1hz, "LP", { 0, 0, 0, 0 }, { 22, 236, 46, 110 }, 26, vertical, 0xff000000, false },
-    { ParameterIndex::hs1dB, "dB HS", { 68, 210, 46, 26 }, { 68, 236, 46, 110 }, 26, vertical, 0, false },
-    { ParameterIndex::hp1Hz, "Main HP", { 119, 210, 46, 26 }, { 119, 236, 46, 110 }, 26, vertical, 0xff000000, false },
-    { ParameterIndex::suspwr, "Main FdBk", { 161, 210, 54, 26 }, { 165, 236, 46, 110 }, 26, vertical, 0xaaff1111, false },
-    { ParameterIndex::hitsize, "Size", { 237, 210, 46, 26 }, { 237, 236, 46, 84 }, 0, vertical, 0xff000000, false },
-    { ParameterIndex::hithard, "Hard", { 284, 210, 46, 26 }, { 284, 236, 46, 84 }, 0, vertical, 0xff000000, false },
-    { ParameterIndex::hittone, "Tone", { 331, 210, 46, 26 }, { 331, 236, 46, 84 }, 0, vertical, 0xff000000, false },
-    { ParameterIndex::hitreso, "Centre", { 378, 210, 46, 26 }, { 378, 236, 46, 84 }, 0, vertical, 0xff000000, false },
-    { ParameterIndex::ns, "Noise", { 440, 210, 60, 26 }, { 440, 236, 60, 86 }, 26, rotary, 0, false },
-    { ParameterIndex::rls, "Env R", { 504, 210, 60, 26 }, { 504, 236, 60, 60 }, 0, rotary, 0, false },
-    { ParameterIndex::noiselp, "Mallet Filter", { 584, 210, 60, 26 }, { 584, 236, 60, 60 }, 0, rotary, 0xffffff00, false },
-    { ParameterIndex::pos, "Hit Place", { 656, 210, 60, 26 }, { 656, 236, 60, 60 }, 0, rotary, 0xff44ffaa, false },
-    { ParameterIndex::ntonrnd, "Rand Hit", { 728, 210, 60, 26 }, { 728, 236, 60, 86 }, 26, rotary, 0xff000000, true },
-    { ParameterIndex::lp2hz, "HS-Hz", { 22, 383, 60, 26 }, { 22, 409, 60, 86 }, 26, rotary, 0, false },
-    { ParameterIndex::high, "HS-Gain", { 100, 383, 60, 26 }, { 100, 409, 60, 60 }, 0, rotary, 0, false },
-    { ParameterIndex::room, "Wet Gain", { 172, 383, 44, 26 }, { 172, 409, 44, 44 }, 0, rotary, 0, false },
-    { ParameterIndex::size, "Size", { 226, 383, 44, 26 }, { 226, 409, 44, 44 }, 0, rotary, 0, false },
-    { ParameterIndex::roomfilt, "Bright", { 280, 383, 44, 26 }, { 280, 409, 44, 44 }, 0, rotary, 0, false },
-    { ParameterIndex::drytrig, "Dry Trig", { 215, 455, 114, 16 }, { 215, 471, 114, 18 }, 0, horizontal, 0, false },
-    { ParameterIndex::hp2hz, "HP-24", { 345, 383, 60, 26 }, { 345, 409, 60, 60 }, 0, rotary, 0, false },
-    { ParameterIndex::output, "Level", { 398, 383, 62, 26 }, { 410, 409, 38, 78 }, 0, vertical, 0xff000000, false },
-    { ParameterIndex::chaos, "Self-mod", { 489, 383, 60, 16 }, { 489, 399, 60, 76 }, 16, rotary, 0xff44ff44, false },
-    { ParameterIndex::finetune, "Fine Tune", { 561, 383, 60, 16 }, { 561, 399, 60, 76 }, 16, rotary, 0xff44ff44, false },
-    { ParameterIndex::glide, "Smoothing", { 633, 383, 60, 16 }, { 633, 399, 60, 60 }, 0, rotary, 0xff44ff44, false },
-    { ParameterIndex::bend, "Auto Bend", { 705, 383, 60, 16 }, { 705, 399, 60, 60 }, 0, rotary, 0xff44ff44, false },
-    { ParameterIndex::ntonrndmute, "Rand Mute", { 777, 383, 60, 16 }, { 777, 399, 60, 76 }, 16, rotary, 0xffaa0000, true },
-    { ParameterIndex::KTt1, "KT Tuner", { 22, 579, 60, 26 }, { 22, 595, 60, 76 }, 16, rotary, 0, true },
-    { ParameterIndex::KTdamp, "KT Damp", { 108, 579, 60, 26 }, { 108, 595, 60, 76 }, 16, rotary, 0, true },
-    { ParameterIndex::KThit, "KT Exciter", { 194, 579, 60, 26 }, { 194, 595, 60, 76 }, 16, rotary, 0, true },
-    { ParameterIndex::compmixgain, "Makeup Gain", { 489, 528, 62, 16 }, { 489, 544, 62, 78 }, 16, rotary, 0, false },
-    { ParameterIndex::compmixratio, "Comp Ratio", { 569, 528, 62, 16 }, { 569, 544, 62, 78 }, 16, rotary, 0, false },
-    { ParameterIndex::compmixamount, "Comp Threshold", { 649, 528, 62, 16 }, { 649, 544, 62, 78 }, 16, rotary, 0, false },
-    { ParameterIndex::convowet, "Diffuser", { 769, 528, 62, 16 }, { 769, 544, 62, 62 }, 0, rotary, 0, false },
+    { ParameterIndex::t1, "Base Tuner", { 22, 8, 122, 26 }, { 22, 34, 122, 148 }, below (26), rotary, 0xff44ff44, false },
+    { ParameterIndex::t2, "Ratio MN", { 162, 8, 60, 26 }, { 162, 34, 60, 86 }, below (26), rotary, 0xff44ff44, false },
+    { ParameterIndex::ratios2modes, "Ratios Set", { 312, 34, 52, 12 }, { 312, 46, 52, 78 }, below (26), rotary, 0, false },
+    { ParameterIndex::rndratios, "Var Ratios", { 374, 34, 52, 12 }, { 374, 46, 52, 78 }, below (26), rotary, 0, false },
+    { ParameterIndex::lp1hz, "LP", { 0, 0, 0, 0 }, { 22, 236, 46, 110 }, below (26), vertical, 0xff000000, false },
+    { ParameterIndex::hs1dB, "dB HS", { 68, 210, 46, 26 }, { 68, 236, 46, 110 }, below (26), vertical, 0, false },
+    { ParameterIndex::hp1Hz, "Main HP", { 119, 210, 46, 26 }, { 119, 236, 46, 110 }, below (26), vertical, 0xff000000, false },
+    { ParameterIndex::suspwr, "Main FdBk", { 161, 210, 54, 26 }, { 165, 236, 46, 110 }, below (26), vertical, 0xaaff1111, false },
+    { ParameterIndex::hitsize, "Size", { 237, 210, 46, 26 }, { 237, 236, 46, 84 }, hidden (26), vertical, 0xff000000, false },
+    { ParameterIndex::hithard, "Hard", { 284, 210, 46, 26 }, { 284, 236, 46, 84 }, hidden (26), vertical, 0xff000000, false },
+    { ParameterIndex::hittone, "Tone", { 331, 210, 46, 26 }, { 331, 236, 46, 84 }, hidden (26), vertical, 0xff000000, false },
+    { ParameterIndex::hitreso, "Centre", { 378, 210, 46, 26 }, { 378, 236, 46, 84 }, hidden (26), vertical, 0xff000000, false },
+    { ParameterIndex::ns, "Noise", { 440, 210, 60, 26 }, { 440, 236, 60, 86 }, below (26), rotary, 0, false },
+    { ParameterIndex::rls, "Env R", { 504, 210, 60, 26 }, { 504, 236, 60, 60 }, hidden (26), rotary, 0, false },
+    { ParameterIndex::noiselp, "Mallet Filter", { 584, 210, 60, 26 }, { 584, 236, 60, 60 }, hidden (26), rotary, 0xffffff00, false },
+    { ParameterIndex::pos, "Hit Place", { 656, 210, 60, 26 }, { 656, 236, 60, 60 }, hidden (26), rotary, 0xff44ffaa, false },
+    { ParameterIndex::ntonrnd, "Rand Hit", { 728, 210, 60, 26 }, { 728, 236, 60, 86 }, below (26), rotary, 0xff000000, true },
+    { ParameterIndex::lp2hz, "HS-Hz", { 22, 383, 60, 26 }, { 22, 409, 60, 86 }, below (26), rotary, 0, false },
+    { ParameterIndex::high, "HS-Gain", { 100, 383, 60, 26 }, { 100, 409, 60, 60 }, hidden (26), rotary, 0, false },
+    { ParameterIndex::room, "Wet Gain", { 172, 383, 44, 26 }, { 172, 409, 44, 44 }, hidden (26), rotary, 0, false },
+    { ParameterIndex::size, "Size", { 226, 383, 44, 26 }, { 226, 409, 44, 44 }, hidden (26), rotary, 0, false },
+    { ParameterIndex::roomfilt, "Bright", { 280, 383, 44, 26 }, { 280, 409, 44, 44 }, hidden (26), rotary, 0, false },
+    { ParameterIndex::drytrig, "Dry Trig", { 215, 455, 114, 16 }, { 215, 471, 114, 18 }, hidden (16), horizontal, 0, false },
+    { ParameterIndex::hp2hz, "HP-24", { 345, 383, 60, 26 }, { 345, 409, 60, 60 }, hidden (16), rotary, 0, false },
+    { ParameterIndex::output, "Level", { 398, 383, 62, 26 }, { 410, 409, 38, 78 }, hidden (16), vertical, 0xff000000, false },
+    { ParameterIndex::chaos, "Self-mod", { 489, 383, 60, 16 }, { 489, 399, 60, 76 }, below (16), rotary, 0xff44ff44, false },
+    { ParameterIndex::finetune, "Fine Tune", { 561, 383, 60, 16 }, { 561, 399, 60, 76 }, below (16), rotary, 0xff44ff44, false },
+    { ParameterIndex::glide, "Smoothing", { 633, 383, 60, 16 }, { 633, 399, 60, 60 }, hidden (16), rotary, 0xff44ff44, false },
+    { ParameterIndex::bend, "Auto Bend", { 705, 383, 60, 16 }, { 705, 399, 60, 60 }, hidden (16), rotary, 0xff44ff44, false },
+    { ParameterIndex::ntonrndmute, "Rand Mute", { 777, 383, 60, 16 }, { 777, 399, 60, 76 }, below (16), rotary, 0xffaa0000, true },
+    { ParameterIndex::KTt1, "KT Tuner", { 22, 579, 60, 26 }, { 22, 595, 60, 76 }, below (16), rotary, 0, true },
+    { ParameterIndex::KTdamp, "KT Damp", { 108, 579, 60, 26 }, { 108, 595, 60, 76 }, below (16), rotary, 0, true },
+    { ParameterIndex::KThit, "KT Exciter", { 194, 579, 60, 26 }, { 194, 595, 60, 76 }, below (16), rotary, 0, true },
+    { ParameterIndex::compmixgain, "Makeup Gain", { 489, 528, 62, 16 }, { 489, 544, 62, 78 }, below (16), rotary, 0, false },
+    { ParameterIndex::compmixratio, "Comp Ratio", { 569, 528, 62, 16 }, { 569, 544, 62, 78 }, below (16), rotary, 0, false },
+    { ParameterIndex::compmixamount, "Comp Threshold", { 649, 528, 62, 16 }, { 649, 544, 62, 78 }, below (16), rotary, 0, false },
+    { ParameterIndex::convowet, "Diffuser", { 769, 528, 62, 16 }, { 769, 544, 62, 62 }, hidden (16), rotary, 0, false },
 };
 
 juce::Slider::SliderStyle sliderStyleOf (Style style)
@@ -88,6 +98,29 @@ juce::MouseEvent clickOn (juce::Component& target, juce::ModifierKeys modifiers,
     const auto now = juce::Time::getCurrentTime();
     return { juce::Desktop::getInstance().getMainMouseSource(), centre, modifiers.withFlags (juce::ModifierKeys::leftButtonModifier),
              juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target, now, centre, now, clicks, false };
+}
+
+// The panel's child of type T that matches; nullptr when there is none.
+template <typename T, typename Matches>
+T* findChild (juce::Component& panel, Matches matches)
+{
+    for (auto* child : panel.getChildren())
+        if (auto* found = dynamic_cast<T*> (child); found != nullptr && matches (*found))
+            return found;
+    return nullptr;
+}
+
+// The knob or slider of a parameter: every bound control carries the
+// parameter's ID as its component ID.
+SliderKnob* knobOf (juce::Component& panel, ParameterIndex parameter)
+{
+    return dynamic_cast<SliderKnob*> (panel.findChildWithID (parameterRecord (parameter).paramID));
+}
+
+// A knob's caption lies right below it.
+NameDisplay* captionOf (juce::Component& panel, SliderKnob& knob)
+{
+    return dynamic_cast<NameDisplay*> (panel.getChildComponent (panel.getIndexOfChildComponent (&knob) - 1));
 }
 
 // A demo file of four quarter notes at 0.5 s each and a loop of 2 s.
@@ -127,22 +160,18 @@ TEST_F (PanelTest, EveryKnobAndSliderFollowsTheLayout)
     for (const auto& row : knobRows)
     {
         SCOPED_TRACE (row.caption);
-        const auto& record = kParameterTable[toIndex (row.parameter)];
-        auto* knob = panel.getKnob (toIndex (row.parameter));
-        auto* caption = panel.getKnobName (toIndex (row.parameter));
+        const auto& record = parameterRecord (row.parameter);
+        auto* knob = knobOf (panel, row.parameter);
         ASSERT_NE (nullptr, knob);
+        auto* caption = captionOf (panel, *knob);
         ASSERT_NE (nullptr, caption);
 
         EXPECT_EQ (juce::String (row.caption), caption->getText());
         EXPECT_EQ (row.captionBounds, caption->getBounds());
         EXPECT_EQ (row.controlBounds, knob->getBounds());
-        EXPECT_EQ (juce::String (record.paramID), knob->getComponentID());
         EXPECT_EQ (sliderStyleOf (row.style), knob->getSliderStyle());
-        EXPECT_EQ (row.textBox > 0 ? juce::Slider::TextBoxBelow : juce::Slider::NoTextBox, knob->getTextBoxPosition());
-        if (row.textBox > 0)
-        {
-            EXPECT_EQ (row.textBox, knob->getTextBoxHeight());
-        }
+        EXPECT_EQ (row.textBox.below ? juce::Slider::TextBoxBelow : juce::Slider::NoTextBox, knob->getTextBoxPosition());
+        EXPECT_EQ (row.textBox.height, knob->getTextBoxHeight());
         EXPECT_TRUE (knob->isTextBoxEditable() == false);
         EXPECT_EQ (juce::Colour (row.background != 0 ? row.background : widgetBackground.getARGB()),
                    knob->findColour (juce::Slider::backgroundColourId));
@@ -156,10 +185,8 @@ TEST_F (PanelTest, EveryKnobAndSliderFollowsTheLayout)
         EXPECT_NEAR (record.maxValue, knob->getValue(), 1e-6);
 
         const int captionChild = panel.getIndexOfChildComponent (caption);
-        const int knobChild = panel.getIndexOfChildComponent (knob);
         EXPECT_LT (previousChild, captionChild);
-        EXPECT_LT (captionChild, knobChild);
-        previousChild = knobChild;
+        previousChild = panel.getIndexOfChildComponent (knob);
     }
 }
 
@@ -172,9 +199,10 @@ TEST_F (PanelTest, TogglesAndParametersWithoutControls)
     for (const auto parameter : { ParameterIndex::sjvalue, ParameterIndex::ap1filter, ParameterIndex::arenv, ParameterIndex::atk,
                                   ParameterIndex::midnode, ParameterIndex::rflct, ParameterIndex::rimhs, ParameterIndex::revmode })
     {
-        const int index = toIndex (parameter);
-        EXPECT_EQ (nullptr, panel.getKnob (index)) << index;
-        EXPECT_EQ (nullptr, panel.getKnobName (index)) << index;
+        const auto& record = parameterRecord (parameter);
+        EXPECT_EQ (nullptr, knobOf (panel, parameter)) << record.paramID;
+        EXPECT_EQ (nullptr, findChild<NameDisplay> (panel, [&] (NameDisplay& caption) { return caption.getText() == record.name; }))
+            << record.paramID;
     }
     for (int index : { 3, 5, 19, 20 })
         EXPECT_EQ (nullptr, panel.findChildWithID (kParameterTable[index].paramID)) << index;
@@ -223,10 +251,7 @@ TEST_F (PanelTest, GroupsMeterKeyboardAndDemoBlock)
     for (const auto& row : groups)
     {
         SCOPED_TRACE (row.title);
-        juce::GroupComponent* group = nullptr;
-        for (auto* child : panel.getChildren())
-            if (auto* g = dynamic_cast<juce::GroupComponent*> (child); g != nullptr && g->getText() == row.title)
-                group = g;
+        auto* group = findChild<juce::GroupComponent> (panel, [&] (juce::GroupComponent& g) { return g.getText() == row.title; });
         ASSERT_NE (nullptr, group);
         EXPECT_EQ (row.bounds, group->getBounds());
         EXPECT_EQ (row.centred ? juce::Justification::centredBottom : juce::Justification::left,
@@ -245,7 +270,7 @@ TEST_F (PanelTest, GroupsMeterKeyboardAndDemoBlock)
     EXPECT_FALSE (clicks || childClicks);
     EXPECT_DOUBLE_EQ (0.1, meter->getSkewFactor());
 
-    auto* keyboard = panel.getKeyboard();
+    auto* keyboard = findChild<juce::MidiKeyboardComponent> (panel, [] (auto&) { return true; });
     ASSERT_NE (nullptr, keyboard);
     EXPECT_EQ (Rect (15, 518, 442, 60), keyboard->getBounds());
     EXPECT_EQ (1, keyboard->getMidiChannel());
@@ -257,8 +282,9 @@ TEST_F (PanelTest, GroupsMeterKeyboardAndDemoBlock)
 
     EXPECT_EQ (Rect (312, 126, 120, 24), panel.getEngineStatsLabel().getBounds());
     EXPECT_EQ (Rect (360, 611, 60, 60), panel.getSpeedKnob()->getBounds());
-    EXPECT_EQ (Rect (360, 597, 60, 16), panel.getSpeedName()->getBounds());
-    EXPECT_EQ (juce::String ("Speed"), panel.getSpeedName()->getText());
+    auto* speedName = findChild<NameDisplay> (panel, [] (NameDisplay& caption) { return caption.getText() == "Speed"; });
+    ASSERT_NE (nullptr, speedName);
+    EXPECT_EQ (Rect (360, 597, 60, 16), speedName->getBounds());
     EXPECT_DOUBLE_EQ (0.2, panel.getSpeedKnob()->getValue());
     EXPECT_DOUBLE_EQ (0.1, panel.getSpeedKnob()->getInterval());
     EXPECT_EQ (Rect (434, 212, 136, 110), panel.getNoiseReleaseFrame());
@@ -287,19 +313,23 @@ TEST_F (PanelTest, RimFilterToggleFollowsItsParameterFromAnywhere)
     rig.set ("rimhs", 0.0f);
     rig.openEditor();
 
+    const auto rimFilterToggle = [&] { return dynamic_cast<ClickToggle*> (rig.panel().findChildWithID ("rimhs")); };
     const auto expectShelf = [&] (bool highShelf)
     {
         auto& panel = rig.panel();
-        EXPECT_EQ (juce::String (highShelf ? "HS" : "LP"), panel.getRimFilterToggle()->getButtonText());
-        EXPECT_NEAR (highShelf ? 1.0f : 0.5f, panel.getKnob (toIndex (ParameterIndex::hs1dB))->getAlpha(), 0.005);
-        EXPECT_NEAR (highShelf ? 1.0f : 0.5f, panel.getKnobName (toIndex (ParameterIndex::hs1dB))->getAlpha(), 0.005);
+        auto* knob = knobOf (panel, ParameterIndex::hs1dB);
+        ASSERT_NE (nullptr, rimFilterToggle());
+        ASSERT_NE (nullptr, knob);
+        EXPECT_EQ (juce::String (highShelf ? "HS" : "LP"), rimFilterToggle()->getButtonText());
+        EXPECT_NEAR (highShelf ? 1.0f : 0.5f, knob->getAlpha(), 0.005);
+        EXPECT_NEAR (highShelf ? 1.0f : 0.5f, captionOf (panel, *knob)->getAlpha(), 0.005);
     };
     expectShelf (false);
 
     rig.set ("rimhs", 1.0f); // a preset, the host or a state restore
     expectShelf (true);
 
-    rig.panel().getRimFilterToggle()->triggerClick(); // the user
+    rimFilterToggle()->triggerClick(); // the user
     deliverPendingMessages();
     EXPECT_EQ (0.0f, rig.value ("rimhs"));
     expectShelf (false);
@@ -319,8 +349,9 @@ TEST_F (PanelTest, DoubleClickAndAltClickReturnToTheDefault)
     for (const auto& row : knobRows)
     {
         SCOPED_TRACE (row.caption);
-        const auto& record = kParameterTable[toIndex (row.parameter)];
-        auto* knob = panel.getKnob (toIndex (row.parameter));
+        const auto& record = parameterRecord (row.parameter);
+        auto* knob = knobOf (panel, row.parameter);
+        ASSERT_NE (nullptr, knob);
         const float away = record.defaultValue == record.maxValue ? (float) record.minValue : (float) record.maxValue;
 
         rig.set (record.paramID, away);
@@ -368,13 +399,15 @@ TEST_F (PanelTest, LoopToggleStartsAndStopsTheDemo)
     writeDemoFile (rig.dataFolder.getChildFile ("rools1.mid"));
     auto& panel = rig.openEditor().getMainSection();
     auto& player = *panel.getDemoPlayer();
+    auto* loop = dynamic_cast<ClickToggle*> (panel.findChildWithID ("loop"));
+    ASSERT_NE (nullptr, loop);
 
-    panel.getLoopToggle()->triggerClick();
+    loop->triggerClick();
     deliverPendingMessages();
     EXPECT_TRUE (player.isPlaying());
 
     panel.getKeyboardState().noteOn (1, 64, 1.0f);
-    panel.getLoopToggle()->triggerClick();
+    loop->triggerClick();
     deliverPendingMessages();
     EXPECT_FALSE (player.isPlaying());
     for (int note = 0; note < 128; ++note)

@@ -52,7 +52,9 @@ TEST (EditorWindowTest, ClosesWhileTheDemoPlays)
     for (int round = 0; round < 3; ++round)
     {
         auto& panel = rig.openEditor().getMainSection();
-        panel.getLoopToggle()->triggerClick();
+        auto* loop = dynamic_cast<juce::Button*> (panel.findChildWithID ("loop"));
+        ASSERT_NE (nullptr, loop);
+        loop->triggerClick();
         deliverPendingMessages();
         ASSERT_TRUE (panel.getDemoPlayer()->isPlaying());
         ASSERT_GT (panel.getDemoPlayer()->getNoteEvents().size(), 2);
