@@ -12,9 +12,9 @@
 // The iteration time is the longest recovery block. Arguments: device rate,
 // block size. Times in microseconds.
 
-#include "tests/support/PrivateProcessor.h"
-
 #include "engine/DelayLine.h"
+#include "engine/DrumheadEngine.h"
+#include "tests/support/PrivateProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,7 @@
 #include "processor/TavrelinAudioProcessor.h"
 
+#include "engine/DrumheadEngine.h"
+
 namespace tavrelin
 {
 

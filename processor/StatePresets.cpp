@@ -1,5 +1,6 @@
 #include "processor/TavrelinAudioProcessor.h"
 
+#include "engine/DrumheadEngine.h"
 #include "processor/AtomicFileWrite.h"
 #include "processor/StateBlock.h"
 

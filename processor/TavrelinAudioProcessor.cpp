@@ -1,5 +1,6 @@
 #include "processor/TavrelinAudioProcessor.h"
 
+#include "engine/DrumheadEngine.h"
 #include "engine/EngineRate.h"
 #include "processor/FiniteAudioParameter.h"
 #include "processor/ValueTexts.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/DrumheadEngine.h"
 #include "processor/ControllerToneRelay.h"
 #include "processor/DataFolder.h"
 #include "processor/Dialogs.h"
@@ -19,6 +18,10 @@
 
 namespace tavrelin
 {
+
+// The engine is the processor's own business: its users (the editor among
+// them) see only what the processor reads of it.
+class DrumheadEngine;
 
 // The instrument's audio processor: owns the engine, the 45 parameters and
 // the "Diffuser" convolution, plays MIDI, and keeps the data folder.

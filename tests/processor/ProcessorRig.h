@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DrumheadEngine.h"
 #include "engine/RoomFdn.h"
 #include "processor/TavrelinAudioProcessor.h"
 #include "tests/support/PrivateProcessor.h"
