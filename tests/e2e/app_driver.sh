@@ -246,11 +246,11 @@ drag_editor() {
 # button release in its first quarter second.
 click_menu_item() {
     local menu
-    wait_for 3 has_window menu || return 1
+    wait_for 5 has_window menu || return 1
     menu="$(find_window menu)"
     sleep 0.4
     x mousemove --window "$menu" "${first_menu_item[0]}" "$(menu_item_y "$1")" click 1
-    wait_for 3 no_window menu
+    wait_for 5 no_window menu
 }
 
 # --- Recording ----------------------------------------------------------------
@@ -340,11 +340,19 @@ save_through_dialog() {
     wait_for 5 no_window 'Name a tvp file'
 }
 
-# Picks entry $1 (from 1) of the preset list.
+# Picks entry $1 (from 1) of the preset list. Right after a dialog closes,
+# the first click may reach the window before it takes input again: a click
+# that opened no list is tried again.
 pick_preset_entry() {
-    to_editor "${preset_list[@]}"
-    x click 1
-    click_menu_item "$1"
+    local attempt
+    for attempt in 1 2 3; do
+        to_editor "${preset_list[@]}"
+        x click 1
+        click_menu_item "$1" && return 0
+        has_window menu && x key Escape
+        sleep 0.5
+    done
+    return 1
 }
 
 # A preset file that does not load, picked from the preset bar's list, brings
@@ -352,16 +360,8 @@ pick_preset_entry() {
 # the look-and-feel's alert window here); it is kept as a screenshot and closed
 # with its "OK" button, and the app goes on.
 preset_not_loaded_round() {
-    local run="$1" box WIDTH=0 HEIGHT=0 attempt
-    # Right after a dialog closes, the first click may reach the window before
-    # it takes input again: a pick that opened nothing is tried again.
-    for attempt in 1 2 3; do
-        if pick_preset_entry 1 && wait_for 5 has_window message; then
-            break
-        fi
-        has_window menu && x key Escape
-        sleep 0.5
-    done
+    local run="$1" box WIDTH=0 HEIGHT=0
+    pick_preset_entry 1 && wait_for 5 has_window message
     if ! has_window message; then
         screenshot "run$run-preset-not-loaded-missing"
         fail "run $run: a preset file that does not load brings up \"preset file not loaded\""
@@ -388,10 +388,12 @@ open_audio_settings() {
     [ -n "$window" ] || return 1
     for attempt in 1 2 3; do
         x mousemove --window "$window" "${options_menu[@]}" click 1
-        wait_for 3 has_window menu || continue
+        wait_for 5 has_window menu || continue
         [ -n "${1:-}" ] && settled_screenshot "$1"
         click_menu_item 1 || continue
-        wait_for 3 has_window 'Audio/MIDI Settings' && return 0
+        # The dialog scans the devices before it shows, which takes a while
+        # on a busy machine: a second click would land on it.
+        wait_for 15 has_window 'Audio/MIDI Settings' && return 0
     done
     return 1
 }
