@@ -9,7 +9,8 @@ namespace tavrelin
 double exponentialMap (double lo, double hi, float x);
 
 // Texts of the four parameters that show a frequency. The maximum length is
-// ignored: the whole text is always returned.
+// ignored: the whole text is always returned. A value outside 0 to 1 is shown
+// as the nearer end, a non-number as 0.
 juce::String baseTunerToText (float value, int maximumStringLength);
 juce::String lp1HzToText (float value, int maximumStringLength);
 juce::String hp1HzToText (float value, int maximumStringLength);

@@ -1,8 +1,10 @@
+#include "processor/ValueTexts.h"
 #include "tests/processor/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace tavrelin::test
@@ -191,6 +193,22 @@ TEST_F (ParameterLayout, FrequencyParametersShowTheirOwnTexts)
     };
     for (const auto& c : cases)
         EXPECT_EQ (text (c.id, c.value, c.maximumLength), c.text) << c.id << " at " << c.value;
+}
+
+// Catches a text asked for a value outside the range, which a host may do:
+// a frequency beyond the range's, or a non-number, does not convert to a
+// whole number (the sanitizers' build stops there).
+TEST_F (ParameterLayout, FrequencyTextsOfValuesOutsideTheRangeShowItsEnds)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case { float value; bool top; };
+    const Case cases[] = { { std::numeric_limits<float>::quiet_NaN(), false }, { -inf, false }, { -1.0e30f, false },
+                           { -0.5f, false }, { 1.5f, true }, { 1.0e30f, true }, { inf, true } };
+    for (auto* toText : { baseTunerToText, lp1HzToText, hp1HzToText, lp2HzToText })
+    {
+        for (const auto& c : cases)
+            EXPECT_EQ (toText (c.top ? 1.0f : 0.0f, 1024), toText (c.value, 1024)) << "at " << c.value;
+    }
 }
 
 // Catches a custom text attached to a parameter that should show the
