@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/ParameterTable.h"
 #include "processor/ControllerToneRelay.h"
 #include "processor/DataFolder.h"
 #include "processor/Dialogs.h"
 #include "processor/EngineHandOver.h"
 #include "processor/MidiInbox.h"
-#include "engine/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
