@@ -11,13 +11,11 @@ FiniteAudioParameter::FiniteAudioParameter (const juce::ParameterID& parameterID
     : juce::AudioParameterFloat (parameterID, name, range, defaultValue, attributes),
       lastGoodValue (get())
 {
-    // The first listener is the last one told of a change: see parameterValueChanged.
-    addListener (this);
 }
 
-FiniteAudioParameter::~FiniteAudioParameter()
+void FiniteAudioParameter::announceKeptValue()
 {
-    removeListener (this);
+    sendValueChangedMessageToListeners (convertTo0to1 (get()));
 }
 
 void FiniteAudioParameter::valueChanged (float newValue)
@@ -33,14 +31,24 @@ void FiniteAudioParameter::valueChanged (float newValue)
     static_cast<juce::AudioProcessorParameter&> (*this).setValue (convertTo0to1 (lastGoodValue));
 }
 
-void FiniteAudioParameter::parameterValueChanged (int, float announcedValue)
+KeptValueAnnouncer::KeptValueAnnouncer (juce::AudioProcessor& p) : processor (p)
 {
-    // Listeners are told the value the parameter was handed, not the one it
-    // keeps: a toggle takes a non-number for "off" whatever the parameter
-    // holds. Every other listener has heard it by now; telling them the
-    // value kept gives them the last word.
-    if (! std::isfinite (announcedValue))
-        sendValueChangedMessageToListeners (convertTo0to1 (get()));
+    processor.addListener (this);
+}
+
+KeptValueAnnouncer::~KeptValueAnnouncer()
+{
+    processor.removeListener (this);
+}
+
+void KeptValueAnnouncer::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue)
+{
+    // An infinity was limited to the range, a non-number replaced by the
+    // last good value: either way the value announced is not the one held.
+    if (std::isfinite (newValue))
+        return;
+    if (auto* parameter = dynamic_cast<FiniteAudioParameter*> (processor.getParameters()[parameterIndex]))
+        parameter->announceKeptValue();
 }
 
 } // namespace tavrelin

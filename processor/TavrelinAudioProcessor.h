@@ -5,6 +5,7 @@
 #include "processor/DataFolder.h"
 #include "processor/Dialogs.h"
 #include "processor/EngineHandOver.h"
+#include "processor/FiniteAudioParameter.h"
 #include "processor/MidiInbox.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -148,6 +149,8 @@ private:
 
     MidiInbox inbox;
     ControllerToneRelay toneRelay;
+    // Made with the processor, so that it is the first to listen to it.
+    KeptValueAnnouncer keptValueAnnouncer { *this };
     juce::AudioBuffer<float> wetBuffer;
     int preparedBlockSize = 0;
 

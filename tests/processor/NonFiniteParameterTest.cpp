@@ -5,6 +5,7 @@
 #include "tests/support/NonFiniteHostValues.h"
 #include "tests/support/StateTestSupport.h"
 
+#include <array>
 #include <cstdlib>
 #include <limits>
 
@@ -20,6 +21,15 @@ struct LastAnnounced : juce::AudioProcessorParameter::Listener
     void parameterValueChanged (int, float value) override { last = value; }
     void parameterGestureChanged (int, bool) override {}
     float last = 0.0f;
+};
+
+// Records the last value the processor announced for each parameter, as a
+// plug-in host hears it.
+struct HostListener : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { last[(size_t) index] = value; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    std::array<float, kNumParameters> last {};
 };
 
 float savedValue (TavrelinAudioProcessor& p, const char* id)
@@ -38,6 +48,8 @@ TEST (NonFiniteParameter, KeepsTheLastGoodValueAndTellsItsListenersSo)
 {
     const TemporaryFolder temporary;
     auto p = makeProcessor (temporary.get());
+    HostListener host;
+    p->addListener (&host);
     for (int i = 0; i < kNumParameters; ++i)
     {
         auto& parameter = parameterAt (*p, i);
@@ -58,10 +70,12 @@ TEST (NonFiniteParameter, KeepsTheLastGoodValueAndTellsItsListenersSo)
             EXPECT_EQ (expected, rawValues (*p)[(size_t) i]);
             EXPECT_EQ (expected, savedValue (*p, kParameterTable[i].paramID));
             EXPECT_EQ (expected, parameter.convertFrom0to1 (listener.last));
+            EXPECT_EQ (expected, parameter.convertFrom0to1 (host.last[(size_t) i]));
             EXPECT_FALSE (parameter.getCurrentValueAsText().containsIgnoreCase ("nan"));
         }
         parameter.removeListener (&listener);
     }
+    p->removeListener (&host);
     EXPECT_EQ ("", illegalParameter (*p));
 }
 
