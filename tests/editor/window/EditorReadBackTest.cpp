@@ -20,6 +20,11 @@ TEST (EditorReadBack, TheEditorReadsBackAsKept)
 {
     EditorRig rig;
     auto& editor = rig.openEditor();
+    // The editor as built, before the panel's first 60 ms tick fills in the
+    // engine figures and the meter's colour: whether a tick has come by the
+    // time of the read-back depends on what ran before in this process and
+    // on the build's speed. The ticks have tests of their own.
+    rig.panel().stopTimer();
     deliverPendingMessages();
 
     juce::StringArray lines;
