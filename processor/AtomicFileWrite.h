@@ -18,4 +18,17 @@ using WriteFunction = std::function<ssize_t (int fd, const void* data, size_t si
 bool writeFileAtomically (const juce::File& target, const void* data, size_t size,
                           const WriteFunction& write = {});
 
+enum class NewFileResult
+{
+    written,
+    nameTaken, // something stood under the name, or came there while writing; left alone
+    failed     // errno tells why
+};
+
+// Puts a new file with the data under the target's name, written as above,
+// but never replaces anything that stands there: not even what appears under
+// the name while the bytes are being written.
+NewFileResult writeNewFileAtomically (const juce::File& target, const void* data, size_t size,
+                                      const WriteFunction& write = {});
+
 } // namespace tavrelin

@@ -69,8 +69,11 @@ void placeBundledFiles (const juce::File& folder, const DataFolderOptions& optio
         if (nameIsTaken (target))
             continue;
 
+        // The name is checked again as the copy takes it: what the user put
+        // there meanwhile is theirs too.
         errno = 0;
-        if (writeFileAtomically (target, bundled.data, bundled.size))
+        const auto result = writeNewFileAtomically (target, bundled.data, bundled.size, options.writeBundledFile);
+        if (result != NewFileResult::failed)
             continue;
 
         const juce::String reason = errno != 0 ? juce::String (std::strerror (errno)) : juce::String ("write failed");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/AtomicFileWrite.h"
 #include "processor/Dialogs.h"
 
 #include <juce_core/juce_core.h>
@@ -42,6 +43,9 @@ struct DataFolderOptions
     // Written into the folder when missing. Whatever already stands under the
     // name (the user's own file, even a dangling link) is left alone.
     std::vector<BundledFile> bundledFiles;
+    // How the bundled files' bytes are written; empty: write(2). Lets a test
+    // stand in a failing disk, or a user who puts a file in place meanwhile.
+    WriteFunction writeBundledFile;
 };
 
 // Creates <application data>/Veltrane Data/KV6, puts the bundled files in

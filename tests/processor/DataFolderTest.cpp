@@ -121,7 +121,8 @@ private:
 
 // Catches a bundled file that is not put in place (the demo loop would stay
 // silent when the app is started straight from the build), one that replaces
-// what the user has under its name, and a failed write that goes unreported,
+// what the user has under its name, even what the user put there while the
+// copy was being written, and a failed write that goes unreported,
 // stops the set-up or leaves a partial file behind.
 TEST (DataFolder, BundledFilesArePutInPlaceOnlyWhereNothingStands)
 {
@@ -135,6 +136,18 @@ TEST (DataFolder, BundledFilesArePutInPlaceOnlyWhereNothingStands)
         bool readOnly;
         const char* expected; // whose bytes the name holds afterwards; null: no file
         bool reported;
+        // How the copy is written into the folder; empty: as the app does.
+        std::function<WriteFunction (const juce::File& folder)> writer = {};
+    };
+    // The user saves a file under the name while the copy is being written.
+    const auto userWritesMeanwhile = [&] (const juce::File& folder)
+    {
+        return [&usersBytes, target = folder.getChildFile ("demo.mid")] (int fd, const void* data, size_t size) -> ssize_t
+        {
+            if (! target.exists())
+                target.replaceWithText (usersBytes);
+            return ::write (fd, data, size);
+        };
     };
     const Case cases[] = {
         { "fresh folder", [] (const juce::File&) {}, false, "bundled", false },
@@ -144,6 +157,8 @@ TEST (DataFolder, BundledFilesArePutInPlaceOnlyWhereNothingStands)
           [] (const juce::File& folder) { ASSERT_EQ (0, ::symlink ("nowhere.mid", folder.getChildFile ("demo.mid").getFullPathName().toRawUTF8())); },
           false, nullptr, false },
         { "a read-only folder", [] (const juce::File&) {}, true, nullptr, true },
+        { "the user's own file, put in place while the copy is written", [] (const juce::File&) {}, false, "user", false,
+          userWritesMeanwhile },
     };
     for (const auto& c : cases)
     {
@@ -157,6 +172,8 @@ TEST (DataFolder, BundledFilesArePutInPlaceOnlyWhereNothingStands)
         std::vector<Failure> failures;
         auto options = optionsFor (temp.path());
         options.bundledFiles = { { "demo.mid", bundledBytes.toRawUTF8(), (size_t) bundledBytes.getNumBytesAsUTF8() } };
+        if (c.writer)
+            options.writeBundledFile = c.writer (folder);
         juce::String made;
         {
             const ScopedPermissionChecks permissions;
