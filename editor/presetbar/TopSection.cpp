@@ -13,6 +13,9 @@ const juce::String presetPattern { "*.tvp" };
 // Whether a file name has an extension by the entry rule: a dot after its
 // first character.
 bool hasExtension (const juce::String& fileName) { return fileName.lastIndexOfChar ('.') > 0; }
+
+// The list and the open dialog both take the extension in any letter case.
+bool isPresetFileName (const juce::String& fileName) { return fileName.matchesWildcard (presetPattern, true); }
 } // namespace
 
 TopSection::TopSection (TavrelinAudioProcessor& owner)
@@ -93,7 +96,11 @@ void TopSection::rebuildPresetList()
 {
     // Only the folder's own files: the same search fills the list and the
     // paths behind it. Sorted by name, as the original platform lists them.
-    presetPaths = juce::File::getCurrentWorkingDirectory().findChildFiles (juce::File::findFiles, false, presetPattern);
+    // The extension in any letter case, as the open dialog shows them.
+    presetPaths.clearQuick();
+    for (const auto& file : juce::File::getCurrentWorkingDirectory().findChildFiles (juce::File::findFiles, false))
+        if (isPresetFileName (file.getFileName()))
+            presetPaths.add (file);
     std::sort (presetPaths.begin(), presetPaths.end(), [] (const juce::File& a, const juce::File& b)
     {
         const int order = a.getFileName().compareIgnoreCase (b.getFileName());
@@ -169,9 +176,9 @@ void TopSection::finishSave (const juce::File& chosen)
         return;
     }
 
-    // A name typed without extension would give a file that neither the list
-    // nor the open dialog shows.
-    if (hasExtension (chosen.getFileName()))
+    // A name without the preset extension ("groove", "kick v1.2") would give
+    // a file that neither the list nor the open dialog shows.
+    if (isPresetFileName (chosen.getFileName()))
     {
         savePreset (chosen);
         return;

@@ -20,6 +20,7 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 inline void PrintTo (const String& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 inline void PrintTo (const StringArray& texts, std::ostream* out) { PrintTo (texts.joinIntoString ("|"), out); }
+inline void PrintTo (const File& file, std::ostream* out) { PrintTo (file.getFullPathName(), out); }
 } // namespace juce
 
 namespace tavrelin::test

@@ -126,14 +126,19 @@ TEST_F (PresetBarTest, CancelledSaveChangesNothing)
     EXPECT_TRUE (failures.isEmpty());
 }
 
-// Catches a save to a bare name that writes a file neither the list nor the
-// open dialog shows, and an extension added to a name that has one.
-TEST_F (PresetBarTest, SaveAddsTheExtensionToABareName)
+// Catches a save under a name without the preset extension ("kick v1.2",
+// whose dot is no extension of ours) that writes a file neither the list nor
+// the open dialog shows, under a name the label cuts short; and an extension
+// added to a name that has it in any letter case.
+TEST_F (PresetBarTest, SaveAddsTheExtensionToANameWithoutIt)
 {
-    const struct { const char* typed; const char* written; const char* entry; } cases[] = {
+    const struct { const char* typed; const char* written; const char* name; } cases[] = {
         { "groove", "groove.tvp", "groove" },
         { "snare.tvp", "snare.tvp", "snare" },
-        { "tom.v2", "tom.v2", nullptr },
+        { "kick v1.2", "kick v1.2.tvp", "kick v1.2" },
+        { "a.b.c", "a.b.c.tvp", "a.b.c" },
+        { "x.TVP", "x.TVP", "x" },
+        { "end.", "end..tvp", "end." },
     };
     for (const auto& c : cases)
     {
@@ -142,20 +147,23 @@ TEST_F (PresetBarTest, SaveAddsTheExtensionToABareName)
         rig.bar().finishSave (rig.dataFolder.getChildFile (c.typed));
         deliverPendingMessages();
 
-        EXPECT_TRUE (rig.dataFolder.getChildFile (c.written).existsAsFile());
+        const auto written = rig.dataFolder.getChildFile (c.written);
+        EXPECT_TRUE (written.existsAsFile());
         EXPECT_FALSE (rig.dataFolder.getChildFile (juce::String (c.written) + ".tvp").exists());
-        const auto name = juce::String (c.written).upToLastOccurrenceOf (".", false, false);
-        EXPECT_EQ (name, rig.processor->presetName);
-        EXPECT_EQ (name, rig.bar().getPresetNameLabel().getText());
-        auto& list = presetList();
-        if (c.entry != nullptr)
+        if (juce::String (c.typed) != c.written)
         {
-            EXPECT_EQ (juce::String (c.entry), list.getText());
-            EXPECT_EQ (rig.dataFolder.getChildFile (c.written), rig.bar().getPresetPaths()[list.getSelectedId() - 1]);
+            EXPECT_FALSE (rig.dataFolder.getChildFile (c.typed).exists());
         }
+        EXPECT_EQ (juce::String (c.name), rig.processor->presetName);
+        EXPECT_EQ (juce::String (c.name), rig.bar().getPresetNameLabel().getText());
+        auto& list = presetList();
+        EXPECT_EQ (juce::String (c.name), list.getText());
+        EXPECT_EQ (written, rig.bar().getPresetPaths()[list.getSelectedId() - 1]);
         EXPECT_FLOAT_EQ (0.65f, rig.value ("ns"));
     }
-    EXPECT_EQ (juce::StringArray ({ "1 .tvp", "2 a", "3 b", "4 c", "5 groove", "6 my.kick", "7 snare" }), entries());
+    EXPECT_EQ (juce::StringArray ({ "1 .tvp", "2 a.b.c", "3 a", "4 b", "5 c", "6 end.", "7 groove", "8 kick v1.2", "9 my.kick",
+                                    "10 snare", "11 x" }),
+               entries());
     EXPECT_TRUE (failures.isEmpty());
 }
 
