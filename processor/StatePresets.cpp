@@ -2,6 +2,7 @@
 
 #include "engine/DrumheadEngine.h"
 #include "processor/AtomicFileWrite.h"
+#include "processor/RegularFileRead.h"
 #include "processor/StateBlock.h"
 
 namespace tavrelin
@@ -68,22 +69,14 @@ bool TavrelinAudioProcessor::loadPresetFile (const juce::String& path)
 {
     clearEngineSound();
 
-    // Nothing without bytes is opened: opening a named pipe would wait for a
-    // writer that never comes.
-    const auto file = path.isEmpty() ? juce::File() : fileAt (path);
-    if (! file.existsAsFile() || file.getSize() <= 0 || file.getSize() > kMaxStateBlockBytes + 9)
+    // Only a regular file is read: a named pipe would hold the message
+    // thread until a writer came.
+    if (path.isEmpty())
         return false;
-
-    juce::MemoryBlock block;
-    {
-        juce::FileInputStream in (file);
-        if (in.failedToOpen())
-            return false;
-        const auto expected = in.getTotalLength();
-        if (expected <= 0 || (size_t) in.readIntoMemoryBlock (block, (ssize_t) expected) != (size_t) expected
-            || ! in.isExhausted())
-            return false;
-    }
+    const auto read = readRegularFile (fileAt (path), (size_t) kMaxStateBlockBytes + 9);
+    if (! read.has_value())
+        return false;
+    const auto& block = *read;
 
     // A file cut short can still hold text that parses; its length field
     // tells, since the whole text and the terminating zero must be there.

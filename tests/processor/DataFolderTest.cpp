@@ -1,15 +1,14 @@
 #include "processor/DataFolder.h"
 #include "tests/processor/ProcessorRig.h"
+#include "tests/support/ScopedPermissionChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <linux/capability.h>
 #include <map>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace tavrelin::test
@@ -91,33 +90,6 @@ TEST (DataFolder, FailuresAreReportedAndNothingIsMadeAtTheRoot)
         EXPECT_NE (processor.getEngine(), nullptr);
     }
 }
-
-// Takes away, for one scope and this thread, the right to write where the
-// permission bits forbid it: the tests run as root in CI, where a folder made
-// read-only would still take every file.
-class ScopedPermissionChecks
-{
-public:
-    ScopedPermissionChecks()
-    {
-        if (::syscall (SYS_capget, &header, saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = { saved[0], saved[1] };
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        dropped = ::syscall (SYS_capset, &header, reduced) == 0;
-    }
-
-    ~ScopedPermissionChecks()
-    {
-        if (dropped)
-            ::syscall (SYS_capset, &header, saved);
-    }
-
-private:
-    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
-    __user_cap_data_struct saved[2] {};
-    bool dropped = false;
-};
 
 // Catches a bundled file that is not put in place (the demo loop would stay
 // silent when the app is started straight from the build), one that replaces

@@ -1,12 +1,21 @@
 // Preset files: a good preset is never lost to a failed save, and a load
 // either takes a whole preset of this instrument or changes nothing.
 
+#include "tests/support/ScopedPermissionChecks.h"
 #include "tests/support/StateTestSupport.h"
 
+#include "engine/DrumheadEngine.h"
 #include "processor/AtomicFileWrite.h"
 #include "processor/StateBlock.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <future>
+#include <new>
+#include <thread>
 #include <cstdlib>
 #include <functional>
 #include <sys/stat.h>
@@ -359,18 +368,69 @@ TEST_F (PresetFileTest, FailedLoadChangesNeitherParametersNorName)
         SCOPED_TRACE (c.fault);
         const TemporaryFolder folder;
         const auto path = c.path (folder.get());
-        if (std::string (c.fault) == "unreadable" && ::access (path.toRawUTF8(), R_OK) == 0)
-            continue; // running with the right to read anything
 
         auto p = makeProcessor (temporary.get());
         randomise (*p, 31);
         p->presetName = "before";
         const auto before = rawValues (*p);
 
+        // As root, the file without read permission would still be read.
+        const ScopedPermissionChecks permissions;
+        if (std::string (c.fault) == "unreadable")
+        {
+            const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK);
+            ASSERT_LT (fd, 0) << "the file cannot be made unreadable here";
+        }
         EXPECT_FALSE (p->loadPresetFile (path));
         EXPECT_EQ (before, rawValues (*p));
         EXPECT_EQ (juce::String ("before"), p->presetName);
     }
+}
+
+// Catches a load that looks at the name and then opens it again: a named
+// pipe swapped in between would hold the message thread until a writer came.
+// The pipe and a short file that is no preset trade places as fast as the
+// system allows while the loads run; an engine-less processor keeps each
+// load short.
+TEST_F (PresetFileTest, ANamedPipeSwappedInUnderTheNameIsNeverWaitedOn)
+{
+    auto options = privateFolderOptions (temporary.get());
+    options.makeEngine = [] (float) -> std::unique_ptr<DrumheadEngine> { throw std::bad_alloc(); };
+    TavrelinAudioProcessor p (options);
+
+    const TemporaryFolder folder;
+    const auto path = fileWith (folder.get(), "swap.tvp", juce::MemoryBlock ("VC2!\x01\0\0\0xyz", 12));
+    const auto pipe = folder.get().getChildFile ("pipe").getFullPathName();
+    ASSERT_EQ (0, ::mkfifo (pipe.toRawUTF8(), 0644));
+
+    std::atomic<bool> loading { true };
+    std::thread swapper ([&]
+    {
+        while (loading)
+            ::renameat2 (AT_FDCWD, path.toRawUTF8(), AT_FDCWD, pipe.toRawUTF8(), RENAME_EXCHANGE);
+    });
+    auto loads = std::async (std::launch::async, [&]
+    {
+        int loaded = 0;
+        for (int i = 0; i < 20000; ++i)
+            loaded += p.loadPresetFile (path) ? 1 : 0;
+        return loaded;
+    });
+
+    // Far longer than the loads take; only a load held on the pipe gets here.
+    const bool finished = loads.wait_for (std::chrono::seconds (60)) == std::future_status::ready;
+    loading = false;
+    swapper.join();
+    if (! finished)
+    {
+        // A writer lets the held load go, wherever the pipe ended up.
+        for (const auto& name : { path, pipe })
+            if (const int fd = ::open (name.toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                ::close (fd);
+    }
+    EXPECT_TRUE (finished) << "a load waited on the named pipe";
+    EXPECT_EQ (0, loads.get());
+    EXPECT_EQ (juce::String ("no name"), p.presetName);
 }
 
 // Catches a cut preset that still parses (a cut inside the root's end tag or
