@@ -42,7 +42,13 @@ class EditorRig : public PrivateProcessor
 public:
     EditorRig() : PrivateProcessor (true) {}
 
-    ~EditorRig() override { editor.reset(); }
+    ~EditorRig() override
+    {
+        editor.reset();
+        // The panel made its typeface the default sans-serif one, and the
+        // framework's typeface cache keeps it after the panel is gone.
+        juce::Typeface::clearTypefaceCache();
+    }
 
     TavrelinAudioProcessorEditor& openEditor()
     {

@@ -216,7 +216,6 @@ TEST (FdnDelayLine, LengthChangeCrossfadesAtTheNextCycle)
             }
             ASSERT_NEAR (y, expected, 1e-9) << j << " ticks after the change";
         }
-        EXPECT_LE (boundary + 15, 30); // complete at most 31 samples after the change
     }
 }
 

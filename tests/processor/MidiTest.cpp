@@ -117,6 +117,7 @@ TEST (MidiHandling, Controller1SetsToneOverrideAndParameterOnce)
         { "top bit set in a block", { 0xB0, 0x81, 0xFF }, true, 1.0f },
         { "64 from the keyboard", { 0xB0, 1, 64 }, false, 64.0f / 127.0f },
         { "0 from the keyboard", { 0xB0, 1, 0 }, false, 0.0f },
+        { "top bit set from the keyboard", { 0xB0, 1, 0x81 }, false, 1.0f / 127.0f },
     };
 
     for (const auto& c : cases)
@@ -286,6 +287,11 @@ TEST (MidiHandling, PrepareAndReleaseDiscardWaitingNotes)
 TEST (MidiHandling, FullInboxDropsNewMessagesAndKeepsTheOldOnes)
 {
     MidiInbox inbox;
+    // The fill starts part-way round the ring, so the full drain spans its end.
+    const juce::uint8 warmUp[3] = { 0x80, 0, 0 };
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE (inbox.post (warmUp, 3));
+    inbox.discardAll();
     int accepted = 0;
     for (int i = 0; i < 4 * MidiInbox::kCapacity; ++i)
     {
@@ -311,7 +317,9 @@ TEST (MidiHandling, FullInboxDropsNewMessagesAndKeepsTheOldOnes)
 
     const juce::uint8 shortMessage[1] = { 0x90 };
     EXPECT_TRUE (inbox.post (shortMessage, 1));
-    inbox.drain ([&] (const MidiInbox::Message& m) { EXPECT_EQ (m.size, 1); });
+    int shortOnes = 0;
+    inbox.drain ([&] (const MidiInbox::Message& m) { EXPECT_EQ (m.size, 1); ++shortOnes; });
+    EXPECT_EQ (shortOnes, 1);
 }
 
 // Catches a handler on another thread that touches an engine while the

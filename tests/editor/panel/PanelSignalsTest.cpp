@@ -140,7 +140,7 @@ TEST_F (PanelSignalsTest, KeyboardNotesReachTheEngine)
     renderPeak (4);
     ASSERT_LT (renderPeak (1), 1e-6f);
 
-    keys.noteOn (1, 60, 0.5f / 127.0f);
+    keys.noteOn (1, 60, 0.9f / 127.0f); // 0 truncated, 1 however it is rounded
     EXPECT_LT (renderPeak (8), 1e-6f);
     keys.noteOff (1, 60, 0.0f);
 
