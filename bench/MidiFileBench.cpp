@@ -2,7 +2,8 @@
 // 30k and 100k tempo events, each followed by a note event, in one track
 // (330 KB and 1.1 MB), made from a seeded generator. The whole reading, and
 // the part of it that the panel's constructor waits for on the message
-// thread before the window shows.
+// thread before the window shows. Then the largest file read, and how long
+// closing the panel waits when it lands some time into that reading.
 
 #include "editor/demo/DemoSequence.h"
 #include "editor/demo/MidiFilePlayer.h"
@@ -10,9 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace tavrelin
@@ -102,6 +105,28 @@ void loadLargestFile (benchmark::State& state)
     file.deleteFile();
 }
 BENCHMARK (loadLargestFile)->UseRealTime()->Unit (benchmark::kMillisecond);
+
+// The player's destruction alone, the argument milliseconds after its
+// construction on the largest file: what closing the panel waits for when it
+// comes that far into the reading. The sleep stands for the user's time
+// with the panel open; only the destruction is timed.
+void closeWhileReadingLargestFile (benchmark::State& state)
+{
+    const auto file = writeLargestNoteFile();
+    juce::MidiKeyboardState keyboard;
+    for (auto _ : state)
+    {
+        auto player = std::make_unique<MidiFilePlayer> (keyboard, file);
+        std::this_thread::sleep_for (std::chrono::milliseconds (state.range (0)));
+        const auto start = std::chrono::steady_clock::now();
+        player.reset();
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+    }
+    file.deleteFile();
+}
+BENCHMARK (closeWhileReadingLargestFile)
+    ->Arg (0)->Arg (5)->Arg (50)->Arg (200)->Arg (400)->Arg (600)
+    ->Iterations (10)->UseManualTime()->Unit (benchmark::kMillisecond);
 
 // Each iteration also reads the file, outside the timing: a fixed count keeps
 // the run short.
