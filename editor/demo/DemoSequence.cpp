@@ -21,7 +21,11 @@ int keyOf (int channel, int noteByte)
     return (channel - 1) * 256 + noteByte;
 }
 
+// A stop is seen between steps of the reading, each well under a
+// millisecond on the largest file: 64 KB of its bytes, or a run of events
+// of the matching.
 constexpr size_t kReadStepBytes = 64 * 1024;
+constexpr int kEventsBetweenStopChecks = 4096;
 
 // Closes the descriptor on every way out of the reading.
 class OpenFile
@@ -44,7 +48,7 @@ private:
 
 // The whole file, or nothing for one that is not a regular file, is larger
 // than the limit or cannot be read to its end.
-std::optional<std::vector<char>> readRegularFile (const juce::File& file)
+std::optional<std::vector<char>> readRegularFile (const juce::File& file, const std::function<bool()>& stopRequested)
 {
     // The type is checked on the file opened, not on the path: a named pipe
     // put at the path between a check and a second open would hold the
@@ -71,6 +75,8 @@ std::optional<std::vector<char>> readRegularFile (const juce::File& file)
     size_t size = 0;
     for (;;)
     {
+        if (stopRequested())
+            return std::nullopt;
         bytes.resize (std::min (size + kReadStepBytes, limit + 1));
         const auto got = ::read (opened.get(), bytes.data() + size, bytes.size() - size);
         if (got < 0 && errno == EINTR)
@@ -90,7 +96,12 @@ std::optional<std::vector<char>> readRegularFile (const juce::File& file)
 
 DemoSequence readDemoSequence (const juce::File& file)
 {
-    const auto bytes = readRegularFile (file);
+    return readDemoSequence (file, [] { return false; });
+}
+
+DemoSequence readDemoSequence (const juce::File& file, const std::function<bool()>& stopRequested)
+{
+    const auto bytes = readRegularFile (file, stopRequested);
     if (! bytes)
         return {};
 
@@ -100,10 +111,15 @@ DemoSequence readDemoSequence (const juce::File& file)
     // tracks read; none of them is trusted.
     juce::MemoryInputStream stream (bytes->data(), bytes->size(), false);
     juce::MidiFile midi;
-    if (! midi.readFrom (stream, false) || midi.getNumTracks() == 0)
+    // The parse cannot be stopped inside: it is well over half the reading
+    // of the largest file, some hundreds of milliseconds, and a stop asked
+    // during it waits for its end.
+    if (! midi.readFrom (stream, false) || midi.getNumTracks() == 0 || stopRequested())
         return {};
 
     MidiTickClock clock (midi);
+    if (stopRequested())
+        return {};
     DemoSequence sequence;
 
     // The matching goes through the track in order and pairs each note-on
@@ -116,6 +132,9 @@ DemoSequence readDemoSequence (const juce::File& file)
     const auto& track = *midi.getTrack (0);
     for (int index = 0; index < track.getNumEvents(); ++index)
     {
+        if (index > 0 && index % kEventsBetweenStopChecks == 0 && stopRequested())
+            return {};
+
         const auto& message = track.getEventPointer (index)->message;
         if (message.isEndOfTrackMetaEvent())
         {

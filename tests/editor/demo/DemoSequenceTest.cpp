@@ -352,5 +352,67 @@ TEST (DemoSequenceTest, OnlyARegularFileIsReadAndNothingWaits)
     }
 }
 
+// A stop asked at any of the reading's steps, before the first of its
+// bytes is read to the matching's last run of events, ends the reading
+// there: an empty sequence, and the stop not asked again.
+TEST (DemoSequenceTest, AStopEndsTheReadingAtTheStepItIsSeen)
+{
+    // Some steps of every kind: 150 KB of bytes, 50 000 events to match.
+    std::mt19937 random (11);
+    TrackBytes track;
+    track.event (0, { 0x90, 60, 100 });
+    for (int i = 0; i < 50000; ++i)
+        track.event (random() % 3, { (std::uint8_t) (random() % 128), (std::uint8_t) (random() % 128) });
+    track.end (0);
+    const TemporaryFolder temporary;
+    const auto file = writeBytes (temporary / "long.mid", midiFile (0, 480, { track }));
+
+    int steps = 0;
+    expectSameSequence (readDemoSequence (file, [&] { ++steps; return false; }), frameworkSequence (file));
+    EXPECT_GE (steps, 50000 / 5000) << "the matching asks for a stop only every few thousand events";
+
+    for (int stopAt = 1; stopAt <= steps; ++stopAt)
+    {
+        SCOPED_TRACE ("stop asked at step " + std::to_string (stopAt) + " of " + std::to_string (steps));
+        int asked = 0;
+        const auto sequence = readDemoSequence (file, [&] { return ++asked >= stopAt; });
+        EXPECT_EQ (asked, stopAt);
+        EXPECT_TRUE (sequence.noteEvents.isEmpty());
+        EXPECT_EQ (sequence.loopLength, 0.0);
+    }
+}
+
+// The file whose type was checked is the file read: a named pipe put at the
+// path once the file is open (the first ask of the stop comes then) takes
+// nothing from the reading, which neither waits on the pipe nor reads it.
+TEST (DemoSequenceTest, APipePutAtThePathOnceTheFileIsOpenIsNotRead)
+{
+    const TemporaryFolder temporary;
+    const auto file = writeBytes (temporary / "rools1.mid", midiFile (0, 480, { notesTrack (0) }));
+    const auto pipe = temporary / "pipe";
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    PipeWriter writer;
+    ASSERT_NO_FATAL_FAILURE (writer.open (pipe, midiFile (0, 96, { notesTrack (5) })));
+    const auto expected = frameworkSequence (file);
+
+    bool swapped = false;
+    const auto swapInThePipe = [&]
+    {
+        if (! swapped)
+            swapped = ::rename (pipe.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
+        return false;
+    };
+    // The bound only turns a reading that waits into a failure instead of a
+    // hang; the writer's end then closes to let it go.
+    auto reading = std::async (std::launch::async, [&] { return readDemoSequence (file, swapInThePipe); });
+    const bool returned = reading.wait_for (std::chrono::seconds (20)) == std::future_status::ready;
+    writer.close();
+    const auto sequence = reading.get();
+
+    ASSERT_TRUE (swapped);
+    EXPECT_TRUE (returned) << "the reading waited on the pipe";
+    expectSameSequence (sequence, expected);
+}
+
 } // namespace
 } // namespace tavrelin::test
