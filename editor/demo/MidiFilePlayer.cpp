@@ -24,11 +24,20 @@ MidiFilePlayer::MidiFilePlayer (juce::MidiKeyboardState& state)
 }
 
 MidiFilePlayer::MidiFilePlayer (juce::MidiKeyboardState& state, const juce::File& midiFile)
+    : MidiFilePlayer (state, midiFile, {})
+{
+}
+
+MidiFilePlayer::MidiFilePlayer (juce::MidiKeyboardState& state, const juce::File& midiFile, Seams seams)
     : keyboardState (state)
 {
-    reader = std::thread ([this, path = midiFile.getFullPathName()]
+    if (! seams.read)
+        seams.read = [] (const juce::File& file, const std::function<bool()>& stopRequested)
+        { return readDemoSequence (file, stopRequested); };
+
+    reader = std::thread ([this, path = midiFile.getFullPathName(), seams = std::move (seams)]
                           {
-                              loadMidiFile (path);
+                              loadMidiFile (path, seams);
                               eventsReady.store (true, std::memory_order_release);
                               fileRead.signal();
                           });
@@ -36,6 +45,7 @@ MidiFilePlayer::MidiFilePlayer (juce::MidiKeyboardState& state, const juce::File
 
 MidiFilePlayer::~MidiFilePlayer()
 {
+    readingUnwanted = true;
     // The base would stop the timer only after noteEvents is gone, while a
     // tick may still be reading it; the reading thread may still write it.
     stopTimer();
@@ -43,12 +53,12 @@ MidiFilePlayer::~MidiFilePlayer()
         reader.join();
 }
 
-void MidiFilePlayer::loadMidiFile (const juce::String& path)
+void MidiFilePlayer::loadMidiFile (const juce::String& path, const Seams& seams)
 {
     if (path.isEmpty())
         return;
 
-    auto sequence = readDemoSequence (juce::File (path));
+    auto sequence = seams.read (juce::File (path), [this] { return readingUnwanted.load (std::memory_order_relaxed); });
     noteEvents.swapWith (sequence.noteEvents);
     loopLength = sequence.loopLength;
 }

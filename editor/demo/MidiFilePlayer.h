@@ -1,8 +1,11 @@
 #pragma once
 
+#include "editor/demo/DemoSequence.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace tavrelin
@@ -23,6 +26,18 @@ public:
     // before the editor's window shows, and no file may hold the window back.
     // Until the file is read the player sends nothing.
     MidiFilePlayer (juce::MidiKeyboardState& keyboardState, const juce::File& midiFile);
+
+    // For tests: a stand-in for the player's own reading of its file,
+    // readDemoSequence, given the stop that the player asks for when it goes.
+    struct Seams
+    {
+        std::function<DemoSequence (const juce::File&, const std::function<bool()>& stopRequested)> read;
+    };
+    MidiFilePlayer (juce::MidiKeyboardState& keyboardState, const juce::File& midiFile, Seams seams);
+
+    // Waits for the reading, asked first to stop at its next step: the
+    // panel's closing waits here, and needs nothing of the file. Inside the
+    // framework's parse of a large file the wait is that parse's rest.
     ~MidiFilePlayer() override;
 
     void startPlayback();
@@ -61,7 +76,7 @@ public:
     std::atomic<int> elapsedMs { 0 };
 
 private:
-    void loadMidiFile (const juce::String& path);
+    void loadMidiFile (const juce::String& path, const Seams& seams);
     void waitUntilRead() const { fileRead.wait(); }
     void hiResTimerCallback() override;
     void playNextEvent();
@@ -76,6 +91,7 @@ private:
     // file's; neither changes after.
     std::atomic<bool> eventsReady { false };
     juce::WaitableEvent fileRead { true };
+    std::atomic<bool> readingUnwanted { false };
     std::thread reader;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiFilePlayer)

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace tavrelin::test
 {
@@ -435,6 +436,44 @@ TEST_F (MidiFilePlayerTest, ANamedPipeIsNeverOpened)
 
     EXPECT_TRUE (readAtOnce);
     EXPECT_EQ (events, 0);
+}
+
+// Catches a player that waits, when it goes, for the rest of a reading it
+// will never play: closing the panel would wait for all of it. The reading
+// stands still at its first step until the player asks it to stop; the wait
+// is bounded only so that a player that never asks fails here instead of
+// hanging.
+TEST_F (MidiFilePlayerTest, GoingAwayStopsTheReading)
+{
+    const auto file = fileWith ({ { 0, 60, 100, true }, { 100, 60, 64, false }, { 200, 61, 64, false } }, 1024);
+    juce::WaitableEvent underWay;
+    bool stopSeen = false;
+    int eventsRead = -1;
+    MidiFilePlayer::Seams seams;
+    seams.read = [&] (const juce::File& f, const std::function<bool()>& stopRequested)
+    {
+        bool first = true;
+        const auto sequence = readDemoSequence (f, [&]
+                                                {
+                                                    if (std::exchange (first, false))
+                                                    {
+                                                        underWay.signal();
+                                                        for (int spin = 0; ! stopRequested() && spin < 20000000; ++spin)
+                                                            juce::Thread::yield();
+                                                        stopSeen = stopRequested();
+                                                    }
+                                                    return stopRequested();
+                                                });
+        eventsRead = sequence.noteEvents.size();
+        return sequence;
+    };
+
+    auto player = std::make_unique<MidiFilePlayer> (keyboard, file, seams);
+    underWay.wait();
+    player.reset();
+
+    EXPECT_TRUE (stopSeen);
+    EXPECT_EQ (eventsRead, 0);
 }
 
 } // namespace
