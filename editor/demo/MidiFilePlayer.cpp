@@ -29,7 +29,10 @@ MidiFilePlayer::MidiFilePlayer (juce::MidiKeyboardState& state, const juce::File
 }
 
 MidiFilePlayer::MidiFilePlayer (juce::MidiKeyboardState& state, const juce::File& midiFile, Seams seams)
-    : keyboardState (state)
+    : keyboardState (state),
+      sendNote (seams.send ? std::move (seams.send)
+                           : [&state] (int channel, int note, float velocity, bool on)
+                           { on ? state.noteOn (channel, note, velocity) : state.noteOff (channel, note, velocity); })
 {
     if (! seams.read)
         seams.read = [] (const juce::File& file, const std::function<bool()>& stopRequested)
@@ -141,12 +144,12 @@ void MidiFilePlayer::playNextEvent()
     if (message.isNoteOn (false))
     {
         if (note < 128 && velocity < 128)
-            keyboardState.noteOn (1, note, (float) velocity / 127.0f);
+            sendNote (1, note, (float) velocity / 127.0f, true);
     }
     else if (message.isNoteOff (true))
     {
         if (note < 128)
-            keyboardState.noteOff (1, note, (float) juce::jmin (velocity, 127) / 127.0f);
+            sendNote (1, note, (float) juce::jmin (velocity, 127) / 127.0f, false);
     }
 
     // Wraps one entry before the end: the list's last event is never sent.

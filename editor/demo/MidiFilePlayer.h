@@ -27,11 +27,16 @@ public:
     // Until the file is read the player sends nothing.
     MidiFilePlayer (juce::MidiKeyboardState& keyboardState, const juce::File& midiFile);
 
-    // For tests: a stand-in for the player's own reading of its file,
-    // readDemoSequence, given the stop that the player asks for when it goes.
+    // For tests: stand-ins, each used in place of the player's own when set.
     struct Seams
     {
+        // The reading of the file, readDemoSequence; given the stop that the
+        // player asks for when it goes.
         std::function<DemoSequence (const juce::File&, const std::function<bool()>& stopRequested)> read;
+        // Where every note-on and note-off goes, the keyboard state's noteOn
+        // and noteOff; these drop a note number above 127 unseen, so only a
+        // stand-in sees all that the player sends.
+        std::function<void (int channel, int note, float velocity, bool on)> send;
     };
     MidiFilePlayer (juce::MidiKeyboardState& keyboardState, const juce::File& midiFile, Seams seams);
 
@@ -82,6 +87,7 @@ private:
     void playNextEvent();
 
     juce::MidiKeyboardState& keyboardState;
+    std::function<void (int channel, int note, float velocity, bool on)> sendNote;
     juce::Array<juce::MidiMessage> noteEvents;
     double loopLength = 0.0;
     const int intervalMs = 5;
