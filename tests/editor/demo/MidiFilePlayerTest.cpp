@@ -401,9 +401,9 @@ TEST_F (MidiFilePlayerTest, DamagedFilesSendOnlyValidNotes)
 // A named pipe called rools1.mid would hold the reading until a writer
 // came, and the panel waits for the reading when it goes, so closing the
 // window would hang: only a regular file is read. (The wait is bounded only
-// so that a player that opens the pipe fails here instead of hanging; the
-// pipe's other end is then opened and closed to let the reading go.)
-TEST_F (MidiFilePlayerTest, ANamedPipeIsNeverOpened)
+// so that a player that waits on the pipe fails here instead of hanging;
+// the pipe's other end is then opened and closed to let the reading go.)
+TEST_F (MidiFilePlayerTest, ANamedPipeIsNeverRead)
 {
     const auto fifo = folder.getChildFile ("rools1.mid");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
