@@ -2,7 +2,9 @@
 // 30k and 100k tempo events, each followed by a note event, in one track
 // (330 KB and 1.1 MB), made from a seeded generator. The whole reading, and
 // the part of it that the panel's constructor waits for on the message
-// thread before the window shows.
+// thread before the window shows. Then the largest file read: how long
+// closing the panel waits when it comes some time into that reading, and
+// the longest run of the reading between two asks of its stop.
 
 #include "editor/demo/DemoSequence.h"
 #include "editor/demo/MidiFilePlayer.h"
@@ -10,9 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace tavrelin
@@ -102,6 +107,56 @@ void loadLargestFile (benchmark::State& state)
     file.deleteFile();
 }
 BENCHMARK (loadLargestFile)->UseRealTime()->Unit (benchmark::kMillisecond);
+
+// The player's destruction alone, the argument milliseconds after its
+// construction on the largest file: what closing the panel waits for when it
+// comes that far into the reading. The sleep stands for the user's time
+// with the panel open; only the destruction is timed.
+void closeWhileReadingLargestFile (benchmark::State& state)
+{
+    const auto file = writeLargestNoteFile();
+    juce::MidiKeyboardState keyboard;
+    for (auto _ : state)
+    {
+        auto player = std::make_unique<MidiFilePlayer> (keyboard, file);
+        std::this_thread::sleep_for (std::chrono::milliseconds (state.range (0)));
+        const auto start = std::chrono::steady_clock::now();
+        player.reset();
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+    }
+    file.deleteFile();
+}
+// The reading of the largest file, with the time between the successive
+// asks of its stop: the longest is the longest a close can wait for it.
+void stopChecksOfLargestFile (benchmark::State& state)
+{
+    const auto file = writeLargestNoteFile();
+    std::vector<double> gapsMs;
+    for (auto _ : state)
+    {
+        auto last = std::chrono::steady_clock::now();
+        gapsMs.clear();
+        const auto sequence = readDemoSequence (file, [&]
+                                                {
+                                                    const auto now = std::chrono::steady_clock::now();
+                                                    gapsMs.push_back (std::chrono::duration<double, std::milli> (now - last).count());
+                                                    last = now;
+                                                    return false;
+                                                });
+        gapsMs.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - last).count());
+        benchmark::DoNotOptimize (sequence.noteEvents.size());
+    }
+    std::sort (gapsMs.begin(), gapsMs.end());
+    state.counters["checks"] = (double) gapsMs.size() - 1;
+    state.counters["longest_gap_ms"] = gapsMs.back();
+    state.counters["second_gap_ms"] = gapsMs[gapsMs.size() - 2];
+    file.deleteFile();
+}
+BENCHMARK (stopChecksOfLargestFile)->Iterations (3)->UseRealTime()->Unit (benchmark::kMillisecond);
+
+BENCHMARK (closeWhileReadingLargestFile)
+    ->Arg (0)->Arg (5)->Arg (50)->Arg (200)->Arg (400)->Arg (600)
+    ->Iterations (10)->UseManualTime()->Unit (benchmark::kMillisecond);
 
 // Each iteration also reads the file, outside the timing: a fixed count keeps
 // the run short.

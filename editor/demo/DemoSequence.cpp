@@ -2,7 +2,12 @@
 
 #include "editor/demo/MidiTickClock.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tavrelin
@@ -15,35 +20,106 @@ int keyOf (int channel, int noteByte)
 {
     return (channel - 1) * 256 + noteByte;
 }
+
+// A stop is seen between steps of the reading, each well under a
+// millisecond on the largest file: 64 KB of its bytes, or a run of events
+// of the matching.
+constexpr size_t kReadStepBytes = 64 * 1024;
+constexpr int kEventsBetweenStopChecks = 4096;
+
+// Closes the descriptor on every way out of the reading.
+class OpenFile
+{
+public:
+    explicit OpenFile (int descriptorToOwn) : descriptor (descriptorToOwn) {}
+    ~OpenFile()
+    {
+        if (descriptor >= 0)
+            ::close (descriptor);
+    }
+    OpenFile (const OpenFile&) = delete;
+    OpenFile& operator= (const OpenFile&) = delete;
+
+    int get() const noexcept { return descriptor; }
+
+private:
+    int descriptor;
+};
+
+// The whole file, or nothing for one that is not a regular file, is larger
+// than the limit or cannot be read to its end.
+std::optional<std::vector<char>> readRegularFile (const juce::File& file, const std::function<bool()>& stopRequested)
+{
+    // The type is checked on the file opened, not on the path: a named pipe
+    // put at the path between a check and a second open would hold the
+    // reading until a writer came, and the player's owner waits for the
+    // reading when it goes. Opened without blocking, a pipe returns at once
+    // and is refused here like any file that is not a regular one.
+    const OpenFile opened (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info;
+    if (opened.get() < 0 || ::fstat (opened.get(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return std::nullopt;
+
+    // A file system may pass the flag on to its reads of a regular file and
+    // answer "try again"; this reading is meant to wait for the bytes.
+    const int flags = ::fcntl (opened.get(), F_GETFL);
+    if (flags < 0 || ::fcntl (opened.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return std::nullopt;
+
+    // The limit holds for what is read, whatever size the file reports; one
+    // byte past it is asked for, to tell a file at the limit from a larger
+    // one. The reported size only sizes the first allocation.
+    const auto limit = (size_t) kLargestDemoFileBytes;
+    std::vector<char> bytes;
+    bytes.reserve (std::min ((size_t) std::max (info.st_size, (off_t) 0), limit) + 1);
+    size_t size = 0;
+    for (;;)
+    {
+        if (stopRequested())
+            return std::nullopt;
+        bytes.resize (std::min (size + kReadStepBytes, limit + 1));
+        const auto got = ::read (opened.get(), bytes.data() + size, bytes.size() - size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        size += (size_t) got;
+        if (size > limit)
+            return std::nullopt;
+    }
+    bytes.resize (size);
+    return bytes;
+}
 } // namespace
 
 DemoSequence readDemoSequence (const juce::File& file)
 {
-    // Only a regular file is opened: a named pipe would hold the reading
-    // until a writer came, and the player's owner waits for the reading when
-    // it goes.
-    struct stat info;
-    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
-        return {};
+    return readDemoSequence (file, [] { return false; });
+}
 
-    // The limit holds for what is read, whatever size the file reports.
-    juce::MemoryBlock bytes;
-    {
-        juce::FileInputStream stream (file);
-        if (! stream.openedOk() || stream.readIntoMemoryBlock (bytes, kLargestDemoFileBytes + 1) > (size_t) kLargestDemoFileBytes)
-            return {};
-    }
+DemoSequence readDemoSequence (const juce::File& file, const std::function<bool()>& stopRequested)
+{
+    const auto bytes = readRegularFile (file, stopRequested);
+    if (! bytes)
+        return {};
 
     // The reader's own note-off matching scans ahead from every note-on,
     // quadratic at worst; it is redone below in one pass. A file the reader
     // rejects part-way (truncated, or trailing garbage) may leave some
     // tracks read; none of them is trusted.
-    juce::MemoryInputStream stream (bytes, false);
+    juce::MemoryInputStream stream (bytes->data(), bytes->size(), false);
     juce::MidiFile midi;
-    if (! midi.readFrom (stream, false) || midi.getNumTracks() == 0)
+    // The parse cannot be stopped inside: it is well over half the reading
+    // of the largest file, some hundreds of milliseconds, and a stop asked
+    // during it waits for its end.
+    if (! midi.readFrom (stream, false) || midi.getNumTracks() == 0 || stopRequested())
         return {};
 
     MidiTickClock clock (midi);
+    if (stopRequested())
+        return {};
     DemoSequence sequence;
 
     // The matching goes through the track in order and pairs each note-on
@@ -56,6 +132,9 @@ DemoSequence readDemoSequence (const juce::File& file)
     const auto& track = *midi.getTrack (0);
     for (int index = 0; index < track.getNumEvents(); ++index)
     {
+        if (index > 0 && index % kEventsBetweenStopChecks == 0 && stopRequested())
+            return {};
+
         const auto& message = track.getEventPointer (index)->message;
         if (message.isEndOfTrackMetaEvent())
         {

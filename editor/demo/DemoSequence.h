@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <functional>
+
 namespace tavrelin
 {
 
@@ -25,5 +27,12 @@ inline constexpr juce::int64 kLargestDemoFileBytes = 4 * 1024 * 1024;
 // file, too large or not wholly readable as a MIDI file with a track gives
 // an empty sequence.
 DemoSequence readDemoSequence (const juce::File& file);
+
+// The same, for a reader that may be told to stop: `stopRequested` is asked
+// between the reading's steps (while the bytes come, after the framework's
+// parse, after the tick clock and every few thousand events), and once it
+// answers true the reading ends there with an empty sequence. The parse
+// itself runs to its end.
+DemoSequence readDemoSequence (const juce::File& file, const std::function<bool()>& stopRequested);
 
 } // namespace tavrelin

@@ -24,11 +24,23 @@ MidiFilePlayer::MidiFilePlayer (juce::MidiKeyboardState& state)
 }
 
 MidiFilePlayer::MidiFilePlayer (juce::MidiKeyboardState& state, const juce::File& midiFile)
-    : keyboardState (state)
+    : MidiFilePlayer (state, midiFile, {})
 {
-    reader = std::thread ([this, path = midiFile.getFullPathName()]
+}
+
+MidiFilePlayer::MidiFilePlayer (juce::MidiKeyboardState& state, const juce::File& midiFile, Seams seams)
+    : keyboardState (state),
+      sendNote (seams.send ? std::move (seams.send)
+                           : [&state] (int channel, int note, float velocity, bool on)
+                           { on ? state.noteOn (channel, note, velocity) : state.noteOff (channel, note, velocity); })
+{
+    if (! seams.read)
+        seams.read = [] (const juce::File& file, const std::function<bool()>& stopRequested)
+        { return readDemoSequence (file, stopRequested); };
+
+    reader = std::thread ([this, path = midiFile.getFullPathName(), seams = std::move (seams)]
                           {
-                              loadMidiFile (path);
+                              loadMidiFile (path, seams);
                               eventsReady.store (true, std::memory_order_release);
                               fileRead.signal();
                           });
@@ -36,6 +48,7 @@ MidiFilePlayer::MidiFilePlayer (juce::MidiKeyboardState& state, const juce::File
 
 MidiFilePlayer::~MidiFilePlayer()
 {
+    readingUnwanted = true;
     // The base would stop the timer only after noteEvents is gone, while a
     // tick may still be reading it; the reading thread may still write it.
     stopTimer();
@@ -43,12 +56,12 @@ MidiFilePlayer::~MidiFilePlayer()
         reader.join();
 }
 
-void MidiFilePlayer::loadMidiFile (const juce::String& path)
+void MidiFilePlayer::loadMidiFile (const juce::String& path, const Seams& seams)
 {
     if (path.isEmpty())
         return;
 
-    auto sequence = readDemoSequence (juce::File (path));
+    auto sequence = seams.read (juce::File (path), [this] { return readingUnwanted.load (std::memory_order_relaxed); });
     noteEvents.swapWith (sequence.noteEvents);
     loopLength = sequence.loopLength;
 }
@@ -131,12 +144,12 @@ void MidiFilePlayer::playNextEvent()
     if (message.isNoteOn (false))
     {
         if (note < 128 && velocity < 128)
-            keyboardState.noteOn (1, note, (float) velocity / 127.0f);
+            sendNote (1, note, (float) velocity / 127.0f, true);
     }
     else if (message.isNoteOff (true))
     {
         if (note < 128)
-            keyboardState.noteOff (1, note, (float) juce::jmin (velocity, 127) / 127.0f);
+            sendNote (1, note, (float) juce::jmin (velocity, 127) / 127.0f, false);
     }
 
     // Wraps one entry before the end: the list's last event is never sent.

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "editor/demo/DemoSequence.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace tavrelin
@@ -23,6 +26,23 @@ public:
     // before the editor's window shows, and no file may hold the window back.
     // Until the file is read the player sends nothing.
     MidiFilePlayer (juce::MidiKeyboardState& keyboardState, const juce::File& midiFile);
+
+    // For tests: stand-ins, each used in place of the player's own when set.
+    struct Seams
+    {
+        // The reading of the file, readDemoSequence; given the stop that the
+        // player asks for when it goes.
+        std::function<DemoSequence (const juce::File&, const std::function<bool()>& stopRequested)> read;
+        // Where every note-on and note-off goes, the keyboard state's noteOn
+        // and noteOff; these drop a note number above 127 unseen, so only a
+        // stand-in sees all that the player sends.
+        std::function<void (int channel, int note, float velocity, bool on)> send;
+    };
+    MidiFilePlayer (juce::MidiKeyboardState& keyboardState, const juce::File& midiFile, Seams seams);
+
+    // Waits for the reading, asked first to stop at its next step: the
+    // panel's closing waits here, and needs nothing of the file. Inside the
+    // framework's parse of a large file the wait is that parse's rest.
     ~MidiFilePlayer() override;
 
     void startPlayback();
@@ -61,12 +81,13 @@ public:
     std::atomic<int> elapsedMs { 0 };
 
 private:
-    void loadMidiFile (const juce::String& path);
+    void loadMidiFile (const juce::String& path, const Seams& seams);
     void waitUntilRead() const { fileRead.wait(); }
     void hiResTimerCallback() override;
     void playNextEvent();
 
     juce::MidiKeyboardState& keyboardState;
+    std::function<void (int channel, int note, float velocity, bool on)> sendNote;
     juce::Array<juce::MidiMessage> noteEvents;
     double loopLength = 0.0;
     const int intervalMs = 5;
@@ -76,6 +97,7 @@ private:
     // file's; neither changes after.
     std::atomic<bool> eventsReady { false };
     juce::WaitableEvent fileRead { true };
+    std::atomic<bool> readingUnwanted { false };
     std::thread reader;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiFilePlayer)

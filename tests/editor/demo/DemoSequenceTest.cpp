@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <functional>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavrelin::test
 {
@@ -210,27 +216,202 @@ TEST (DemoSequenceTest, DamagedFilesReadAsTheFrameworkReadsThem)
 }
 
 // The file is read on the message thread before the window shows; a file
-// above the limit is not read, though the framework would read it.
-TEST (DemoSequenceTest, AFileAboveTheLimitGivesNoEvents)
+// above the limit is not read, though the framework would read it, and one
+// at the limit is.
+TEST (DemoSequenceTest, AFileAboveTheLimitGivesNoEventsOneAtTheLimitIsRead)
 {
-    TrackBytes track;
-    track.event (0, { 0x90, 60, 100 }).event (10, { 0x80, 60, 0 });
-    // One text event fills the file to one byte over the limit: the rest of
-    // the file is 41 bytes.
-    const auto textLength = (std::uint32_t) (kLargestDemoFileBytes + 1 - 41);
-    track.event (0, { 0xff, 0x01 });
-    track.deltaTime (textLength);
-    track.bytes.resize (track.bytes.size() + textLength, 'x');
-    track.end (0);
-    const auto bytes = midiFile (0, 480, { track });
-    ASSERT_EQ ((juce::int64) bytes.size(), kLargestDemoFileBytes + 1);
-
     const TemporaryFolder temporary;
-    const auto file = writeBytes (temporary / "large.mid", bytes);
-    EXPECT_EQ (frameworkSequence (file).noteEvents.size(), 2);
-    const auto sequence = readDemoSequence (file);
-    EXPECT_TRUE (sequence.noteEvents.isEmpty());
-    EXPECT_EQ (sequence.loopLength, 0.0);
+    for (const auto size : { kLargestDemoFileBytes + 1, kLargestDemoFileBytes })
+    {
+        SCOPED_TRACE (size);
+        TrackBytes track;
+        track.event (0, { 0x90, 60, 100 }).event (10, { 0x80, 60, 0 });
+        // One text event fills the file to the size: the rest of the file
+        // is 41 bytes.
+        const auto textLength = (std::uint32_t) (size - 41);
+        track.event (0, { 0xff, 0x01 });
+        track.deltaTime (textLength);
+        track.bytes.resize (track.bytes.size() + textLength, 'x');
+        track.end (0);
+        const auto bytes = midiFile (0, 480, { track });
+        ASSERT_EQ ((juce::int64) bytes.size(), size);
+
+        const auto file = writeBytes (temporary / "large.mid", bytes);
+        EXPECT_EQ (frameworkSequence (file).noteEvents.size(), 2);
+        const auto sequence = readDemoSequence (file);
+        EXPECT_EQ (sequence.noteEvents.size(), size > kLargestDemoFileBytes ? 0 : 2);
+        EXPECT_EQ (sequence.loopLength > 0.0, size <= kLargestDemoFileBytes);
+    }
+}
+
+// The writing end of a named pipe, held by the test. Opened for reading and
+// writing, so that the open needs no reader; the bytes written wait in the
+// pipe until a reader takes them or the last end closes.
+class PipeWriter
+{
+public:
+    ~PipeWriter() { close(); }
+
+    void open (const juce::File& pipe, const Bytes& bytes)
+    {
+        descriptor = ::open (pipe.getFullPathName().toRawUTF8(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE (descriptor, 0);
+        ASSERT_EQ (::write (descriptor, bytes.data(), bytes.size()), (ssize_t) bytes.size());
+    }
+
+    // A reading that waits on the pipe then sees its end.
+    void close()
+    {
+        if (descriptor >= 0)
+            ::close (descriptor);
+        descriptor = -1;
+    }
+
+private:
+    int descriptor = -1;
+};
+
+size_t openDescriptors()
+{
+    const std::filesystem::directory_iterator all ("/proc/self/fd");
+    return (size_t) std::distance (begin (all), end (all));
+}
+
+// Whatever stands at the path, the reading returns without waiting for a
+// writer and leaves no descriptor open; only a regular file, reached
+// through links or not, is read.
+TEST (DemoSequenceTest, OnlyARegularFileIsReadAndNothingWaits)
+{
+    const auto bytes = midiFile (0, 480, { notesTrack (0) });
+    const auto makePipe = [] (const juce::File& path)
+    {
+        EXPECT_EQ (::mkfifo (path.getFullPathName().toRawUTF8(), 0600), 0);
+        return path;
+    };
+    const auto makeLink = [] (const juce::File& path, const juce::File& target)
+    {
+        EXPECT_EQ (::symlink (target.getFullPathName().toRawUTF8(), path.getFullPathName().toRawUTF8()), 0);
+        return path;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<juce::File (const TemporaryFolder&, PipeWriter&)> make;
+        bool read;
+    };
+    const Case cases[] = {
+        { "a regular file", [&] (const TemporaryFolder& t, PipeWriter&) { return writeBytes (t / "a.mid", bytes); }, true },
+        { "a link to a link to a regular file",
+          [&] (const TemporaryFolder& t, PipeWriter&)
+          { return makeLink (t / "b.mid", makeLink (t / "a.mid", writeBytes (t / "target.mid", bytes))); },
+          true },
+        { "nothing", [] (const TemporaryFolder& t, PipeWriter&) { return t / "missing.mid"; }, false },
+        { "a link to nothing", [&] (const TemporaryFolder& t, PipeWriter&) { return makeLink (t / "a.mid", t / "missing.mid"); }, false },
+        { "a folder", [] (const TemporaryFolder& t, PipeWriter&) { (t / "a.mid").createDirectory(); return t / "a.mid"; }, false },
+        { "a named pipe with no writer", [&] (const TemporaryFolder& t, PipeWriter&) { return makePipe (t / "a.mid"); }, false },
+        // Read as a file, this one would give its notes and then wait for
+        // the writer to write more or go.
+        { "a named pipe holding a MIDI file, its writer open",
+          [&] (const TemporaryFolder& t, PipeWriter& writer)
+          {
+              writer.open (makePipe (t / "pipe.mid"), bytes);
+              return makeLink (t / "a.mid", t / "pipe.mid");
+          },
+          false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const TemporaryFolder temporary;
+        const auto descriptorsBefore = openDescriptors();
+        PipeWriter writer;
+        juce::File file;
+        ASSERT_NO_FATAL_FAILURE (file = c.make (temporary, writer));
+
+        // The bound only turns a reading that waits into a failure instead
+        // of a hang; the writer's end then closes to let it go.
+        auto reading = std::async (std::launch::async, [&file] { return readDemoSequence (file); });
+        const bool returned = reading.wait_for (std::chrono::seconds (20)) == std::future_status::ready;
+        writer.close();
+        const auto sequence = reading.get();
+
+        EXPECT_TRUE (returned) << "the reading waited on what stands at the path";
+        EXPECT_EQ (openDescriptors(), descriptorsBefore);
+        if (c.read)
+        {
+            EXPECT_FALSE (sequence.noteEvents.isEmpty());
+            expectSameSequence (sequence, frameworkSequence (file));
+        }
+        else
+        {
+            EXPECT_TRUE (sequence.noteEvents.isEmpty());
+            EXPECT_EQ (sequence.loopLength, 0.0);
+        }
+    }
+}
+
+// A stop asked at any of the reading's steps, before the first of its
+// bytes is read to the matching's last run of events, ends the reading
+// there: an empty sequence, and the stop not asked again.
+TEST (DemoSequenceTest, AStopEndsTheReadingAtTheStepItIsSeen)
+{
+    // Some steps of every kind: 150 KB of bytes, 50 000 events to match.
+    std::mt19937 random (11);
+    TrackBytes track;
+    track.event (0, { 0x90, 60, 100 });
+    for (int i = 0; i < 50000; ++i)
+        track.event (random() % 3, { (std::uint8_t) (random() % 128), (std::uint8_t) (random() % 128) });
+    track.end (0);
+    const TemporaryFolder temporary;
+    const auto file = writeBytes (temporary / "long.mid", midiFile (0, 480, { track }));
+
+    int steps = 0;
+    expectSameSequence (readDemoSequence (file, [&] { ++steps; return false; }), frameworkSequence (file));
+    EXPECT_GE (steps, 50000 / 5000) << "the matching asks for a stop only every few thousand events";
+
+    for (int stopAt = 1; stopAt <= steps; ++stopAt)
+    {
+        SCOPED_TRACE ("stop asked at step " + std::to_string (stopAt) + " of " + std::to_string (steps));
+        int asked = 0;
+        const auto sequence = readDemoSequence (file, [&] { return ++asked >= stopAt; });
+        EXPECT_EQ (asked, stopAt);
+        EXPECT_TRUE (sequence.noteEvents.isEmpty());
+        EXPECT_EQ (sequence.loopLength, 0.0);
+    }
+}
+
+// The file whose type was checked is the file read: a named pipe put at the
+// path once the file is open (the first ask of the stop comes then) takes
+// nothing from the reading, which neither waits on the pipe nor reads it.
+TEST (DemoSequenceTest, APipePutAtThePathOnceTheFileIsOpenIsNotRead)
+{
+    const TemporaryFolder temporary;
+    const auto file = writeBytes (temporary / "rools1.mid", midiFile (0, 480, { notesTrack (0) }));
+    const auto pipe = temporary / "pipe";
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    PipeWriter writer;
+    ASSERT_NO_FATAL_FAILURE (writer.open (pipe, midiFile (0, 96, { notesTrack (5) })));
+    const auto expected = frameworkSequence (file);
+
+    bool swapped = false;
+    const auto swapInThePipe = [&]
+    {
+        if (! swapped)
+            swapped = ::rename (pipe.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
+        return false;
+    };
+    // The bound only turns a reading that waits into a failure instead of a
+    // hang; the writer's end then closes to let it go.
+    auto reading = std::async (std::launch::async, [&] { return readDemoSequence (file, swapInThePipe); });
+    const bool returned = reading.wait_for (std::chrono::seconds (20)) == std::future_status::ready;
+    writer.close();
+    const auto sequence = reading.get();
+
+    ASSERT_TRUE (swapped);
+    EXPECT_TRUE (returned) << "the reading waited on the pipe";
+    expectSameSequence (sequence, expected);
 }
 
 } // namespace

@@ -1,4 +1,3 @@
-#include "tests/support/FrameworkAssertions.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/editor/demo/MidiBytes.h"
 #include "tests/editor/demo/PlayerRig.h"
@@ -9,6 +8,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace tavrelin::test
 {
@@ -343,22 +343,20 @@ TEST_F (MidiFilePlayerTest, ReadsTheDemoFileFromTheWorkingDirectory)
 }
 
 // Note and velocity bytes above 127 stand in a file as easily as good ones;
-// the keyboard state asserts on such a note number and hands such a
-// velocity, above 1, to its listeners. At tempo 0 every tick sends the next
-// event.
-TEST_F (MidiFilePlayerTest, OnlyValidNotesReachTheKeyboard)
+// the keyboard state would drop such a note number, and hand such a
+// velocity, above 1, to its listeners. What the player sends is logged in
+// place of the keyboard state, so that a note it should not send is seen.
+// At tempo 0 every tick sends the next event.
+TEST_F (MidiFilePlayerTest, OnlyValidNotesAreSent)
 {
     TrackBytes track;
     track.event (0, { 0x90, 60, 100 }).event (1, { 0x90, 200, 100 }).event (1, { 0x90, 61, 200 });
     track.event (1, { 0x80, 60, 200 }).event (1, { 0x90, 62, 90 }).event (1, { 0x90, 62, 0 });
     track.event (1, { 0x80, 200, 64 }).event (1, { 0x90, 63, 127 }).event (1, { 0x80, 63, 64 }).end (100);
-    MidiFilePlayer player (keyboard, writeBytes (folder.getChildFile ("rools1.mid"), midiFile (0, 480, { track })));
+    MidiFilePlayer player (keyboard, writeBytes (folder.getChildFile ("rools1.mid"), midiFile (0, 480, { track })), log.asSeams());
     ASSERT_EQ (player.getNoteEvents().size(), 9);
     player.restartAtTempo (0.0);
-
-    FrameworkAssertionCount assertions;
     tick (player, 8);
-    EXPECT_EQ (assertions.stop(), 0);
 
     const struct { int note; bool on; float velocity; } expected[] = {
         { 60, true, 100.0f / 127.0f }, { 60, false, 1.0f }, { 62, true, 90.0f / 127.0f }, { 62, false, 0.0f }, { 63, true, 1.0f },
@@ -374,23 +372,17 @@ TEST_F (MidiFilePlayerTest, OnlyValidNotesReachTheKeyboard)
 }
 
 // Damaged files of every kind, each played through once: whatever they
-// hold, the keyboard gets note numbers it takes and velocities from 0 to 1.
+// hold, the player sends note numbers from 0 to 127 and velocities from 0
+// to 1, as seen before the keyboard state.
 TEST_F (MidiFilePlayerTest, DamagedFilesSendOnlyValidNotes)
 {
     std::mt19937 random (99);
-    int assertionCount = 0;
     for (int round = 0; round < 300; ++round)
     {
-        MidiFilePlayer player (keyboard, writeBytes (folder.getChildFile ("rools1.mid"), randomDamagedMidiFile (random)));
+        MidiFilePlayer player (keyboard, writeBytes (folder.getChildFile ("rools1.mid"), randomDamagedMidiFile (random)), log.asSeams());
         player.restartAtTempo (0.0);
-        // Counted from here: the framework's reader asserts on some damage.
-        const int events = player.getNoteEvents().size();
-        FrameworkAssertionCount assertions;
-        tick (player, events);
-        player.stopPlayback();
-        assertionCount += assertions.stop();
+        tick (player, player.getNoteEvents().size());
     }
-    EXPECT_EQ (assertionCount, 0);
 
     const auto sent = log.get();
     EXPECT_GT (sent.size(), 3000u);
@@ -409,9 +401,9 @@ TEST_F (MidiFilePlayerTest, DamagedFilesSendOnlyValidNotes)
 // A named pipe called rools1.mid would hold the reading until a writer
 // came, and the panel waits for the reading when it goes, so closing the
 // window would hang: only a regular file is read. (The wait is bounded only
-// so that a player that opens the pipe fails here instead of hanging; the
-// pipe's other end is then opened and closed to let the reading go.)
-TEST_F (MidiFilePlayerTest, ANamedPipeIsNeverOpened)
+// so that a player that waits on the pipe fails here instead of hanging;
+// the pipe's other end is then opened and closed to let the reading go.)
+TEST_F (MidiFilePlayerTest, ANamedPipeIsNeverRead)
 {
     const auto fifo = folder.getChildFile ("rools1.mid");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
@@ -435,6 +427,44 @@ TEST_F (MidiFilePlayerTest, ANamedPipeIsNeverOpened)
 
     EXPECT_TRUE (readAtOnce);
     EXPECT_EQ (events, 0);
+}
+
+// Catches a player that waits, when it goes, for the rest of a reading it
+// will never play: closing the panel would wait for all of it. The reading
+// stands still at its first step until the player asks it to stop; the wait
+// is bounded only so that a player that never asks fails here instead of
+// hanging.
+TEST_F (MidiFilePlayerTest, GoingAwayStopsTheReading)
+{
+    const auto file = fileWith ({ { 0, 60, 100, true }, { 100, 60, 64, false }, { 200, 61, 64, false } }, 1024);
+    juce::WaitableEvent underWay;
+    bool stopSeen = false;
+    int eventsRead = -1;
+    MidiFilePlayer::Seams seams;
+    seams.read = [&] (const juce::File& f, const std::function<bool()>& stopRequested)
+    {
+        bool first = true;
+        const auto sequence = readDemoSequence (f, [&]
+                                                {
+                                                    if (std::exchange (first, false))
+                                                    {
+                                                        underWay.signal();
+                                                        for (int spin = 0; ! stopRequested() && spin < 20000000; ++spin)
+                                                            juce::Thread::yield();
+                                                        stopSeen = stopRequested();
+                                                    }
+                                                    return stopRequested();
+                                                });
+        eventsRead = sequence.noteEvents.size();
+        return sequence;
+    };
+
+    auto player = std::make_unique<MidiFilePlayer> (keyboard, file, seams);
+    underWay.wait();
+    player.reset();
+
+    EXPECT_TRUE (stopSeen);
+    EXPECT_EQ (eventsRead, 0);
 }
 
 } // namespace

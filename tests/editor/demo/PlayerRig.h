@@ -50,7 +50,8 @@ inline void writeMidiFile (const juce::File& file, const std::vector<FileEvent>&
     midi.writeTo (out, 0);
 }
 
-// What reached the keyboard state, and where the player's position stood.
+// What reached the keyboard state, or what the player sent in its place,
+// and where the player's position stood.
 struct SentNote
 {
     int position;
@@ -70,6 +71,15 @@ public:
     void handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float velocity) override
     {
         add ({ position, note, false, channel, velocity });
+    }
+
+    // In place of the keyboard state: the notes as the player sends them,
+    // before the keyboard state drops any.
+    MidiFilePlayer::Seams asSeams()
+    {
+        MidiFilePlayer::Seams seams;
+        seams.send = [this] (int channel, int note, float velocity, bool on) { add ({ position, note, on, channel, velocity }); };
+        return seams;
     }
 
     std::vector<SentNote> get() const
