@@ -1,5 +1,6 @@
 #include "processor/RegularFileRead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,54 +11,67 @@ namespace tavrelin
 
 namespace
 {
-// Closes the descriptor on every way out.
-struct Descriptor
+// Closes the descriptor on every way out of the reading.
+class OpenFile
 {
-    explicit Descriptor (int d) : fd (d) {}
-    ~Descriptor()
+public:
+    explicit OpenFile (int descriptorToOwn) : descriptor (descriptorToOwn) {}
+    ~OpenFile()
     {
-        if (fd >= 0)
-            ::close (fd);
+        if (descriptor >= 0)
+            ::close (descriptor);
     }
-    Descriptor (const Descriptor&) = delete;
-    Descriptor& operator= (const Descriptor&) = delete;
-    const int fd;
+    OpenFile (const OpenFile&) = delete;
+    OpenFile& operator= (const OpenFile&) = delete;
+
+    int get() const noexcept { return descriptor; }
+
+private:
+    int descriptor;
 };
 
-constexpr size_t kChunkBytes = 64 * 1024;
+constexpr size_t kReadStepBytes = 64 * 1024;
 } // namespace
 
-std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t maxBytes, const std::atomic<bool>* stop)
+std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t maxBytes,
+                                                  const std::function<bool()>& stopRequested)
 {
-    const auto stopped = [stop] { return stop != nullptr && stop->load (std::memory_order_relaxed); };
-
-    const Descriptor in (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    // Opened without blocking, a pipe returns at once and is refused below
+    // like anything else that is not a regular file; a terminal is never
+    // made the process's own.
+    const OpenFile opened (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info;
-    if (in.fd < 0 || ::fstat (in.fd, &info) != 0 || ! S_ISREG (info.st_mode) || (juce::uint64) info.st_size > maxBytes)
+    if (opened.get() < 0 || ::fstat (opened.get(), &info) != 0 || ! S_ISREG (info.st_mode))
         return std::nullopt;
 
-    // The size the file reports is only a hint: it may grow while it is read,
-    // and the limit holds for what is read.
-    juce::MemoryBlock bytes;
-    size_t total = 0;
+    // A file system may pass the flag on to its reads of a regular file and
+    // answer "try again"; this reading is meant to wait for the bytes.
+    const int flags = ::fcntl (opened.get(), F_GETFL);
+    if (flags < 0 || ::fcntl (opened.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return std::nullopt;
+
+    // One byte past the limit is asked for, to tell a file at the limit from
+    // a larger one. The reported size only sizes the first allocation.
+    juce::MemoryBlock bytes (std::min ((size_t) std::max (info.st_size, (off_t) 0), maxBytes) + 1);
+    size_t size = 0;
     for (;;)
     {
-        if (stopped())
+        if (stopRequested && stopRequested())
             return std::nullopt;
-        const size_t room = juce::jmin (kChunkBytes, maxBytes + 1 - total);
-        bytes.ensureSize (total + room);
-        const ssize_t n = ::read (in.fd, static_cast<char*> (bytes.getData()) + total, room);
-        if (n < 0 && errno == EINTR)
+        bytes.ensureSize (std::min (size + kReadStepBytes, maxBytes + 1));
+        const auto got = ::read (opened.get(), static_cast<char*> (bytes.getData()) + size,
+                                 std::min (kReadStepBytes, maxBytes + 1 - size));
+        if (got < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (got < 0)
             return std::nullopt;
-        if (n == 0)
+        if (got == 0)
             break;
-        total += (size_t) n;
-        if (total > maxBytes)
+        size += (size_t) got;
+        if (size > maxBytes)
             return std::nullopt;
     }
-    bytes.setSize (total);
+    bytes.setSize (size);
     return bytes;
 }
 

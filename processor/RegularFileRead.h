@@ -2,8 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 namespace tavrelin
@@ -14,10 +14,11 @@ namespace tavrelin
 // a device put under the name, even just after a caller looked at it, is
 // refused instead of holding the reading thread until a writer comes.
 //
-// Gives nothing for anything but a regular file, a file that cannot be read,
-// one holding more than maxBytes, or when `stop` is set (checked between
-// chunks of the reading).
+// Gives nothing for anything but a regular file, a file that cannot be read
+// to its end, one holding more than maxBytes (the limit holds for what is
+// read, whatever size the file reports), or once `stopRequested` answers
+// true; it is asked before each 64 KB step of the reading.
 std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t maxBytes,
-                                                  const std::atomic<bool>* stop = nullptr);
+                                                  const std::function<bool()>& stopRequested = {});
 
 } // namespace tavrelin

@@ -1,13 +1,8 @@
 #include "editor/demo/DemoSequence.h"
 
 #include "editor/demo/MidiTickClock.h"
+#include "processor/RegularFileRead.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace tavrelin
@@ -24,74 +19,7 @@ int keyOf (int channel, int noteByte)
 // A stop is seen between steps of the reading, each well under a
 // millisecond on the largest file: 64 KB of its bytes, or a run of events
 // of the matching.
-constexpr size_t kReadStepBytes = 64 * 1024;
 constexpr int kEventsBetweenStopChecks = 4096;
-
-// Closes the descriptor on every way out of the reading.
-class OpenFile
-{
-public:
-    explicit OpenFile (int descriptorToOwn) : descriptor (descriptorToOwn) {}
-    ~OpenFile()
-    {
-        if (descriptor >= 0)
-            ::close (descriptor);
-    }
-    OpenFile (const OpenFile&) = delete;
-    OpenFile& operator= (const OpenFile&) = delete;
-
-    int get() const noexcept { return descriptor; }
-
-private:
-    int descriptor;
-};
-
-// The whole file, or nothing for one that is not a regular file, is larger
-// than the limit or cannot be read to its end.
-std::optional<std::vector<char>> readRegularFile (const juce::File& file, const std::function<bool()>& stopRequested)
-{
-    // The type is checked on the file opened, not on the path: a named pipe
-    // put at the path between a check and a second open would hold the
-    // reading until a writer came, and the player's owner waits for the
-    // reading when it goes. Opened without blocking, a pipe returns at once
-    // and is refused here like any file that is not a regular one.
-    const OpenFile opened (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    struct stat info;
-    if (opened.get() < 0 || ::fstat (opened.get(), &info) != 0 || ! S_ISREG (info.st_mode))
-        return std::nullopt;
-
-    // A file system may pass the flag on to its reads of a regular file and
-    // answer "try again"; this reading is meant to wait for the bytes.
-    const int flags = ::fcntl (opened.get(), F_GETFL);
-    if (flags < 0 || ::fcntl (opened.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return std::nullopt;
-
-    // The limit holds for what is read, whatever size the file reports; one
-    // byte past it is asked for, to tell a file at the limit from a larger
-    // one. The reported size only sizes the first allocation.
-    const auto limit = (size_t) kLargestDemoFileBytes;
-    std::vector<char> bytes;
-    bytes.reserve (std::min ((size_t) std::max (info.st_size, (off_t) 0), limit) + 1);
-    size_t size = 0;
-    for (;;)
-    {
-        if (stopRequested())
-            return std::nullopt;
-        bytes.resize (std::min (size + kReadStepBytes, limit + 1));
-        const auto got = ::read (opened.get(), bytes.data() + size, bytes.size() - size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        size += (size_t) got;
-        if (size > limit)
-            return std::nullopt;
-    }
-    bytes.resize (size);
-    return bytes;
-}
 } // namespace
 
 DemoSequence readDemoSequence (const juce::File& file)
@@ -101,7 +29,11 @@ DemoSequence readDemoSequence (const juce::File& file)
 
 DemoSequence readDemoSequence (const juce::File& file, const std::function<bool()>& stopRequested)
 {
-    const auto bytes = readRegularFile (file, stopRequested);
+    // The type is checked on the file opened, not on the path: a named pipe
+    // put at the path between a check and a second open would hold the
+    // reading until a writer came, and the player's owner waits for the
+    // reading when it goes.
+    const auto bytes = readRegularFile (file, (size_t) kLargestDemoFileBytes, stopRequested);
     if (! bytes)
         return {};
 
@@ -109,7 +41,7 @@ DemoSequence readDemoSequence (const juce::File& file, const std::function<bool(
     // quadratic at worst; it is redone below in one pass. A file the reader
     // rejects part-way (truncated, or trailing garbage) may leave some
     // tracks read; none of them is trusted.
-    juce::MemoryInputStream stream (bytes->data(), bytes->size(), false);
+    juce::MemoryInputStream stream (*bytes, false);
     juce::MidiFile midi;
     // The parse cannot be stopped inside: it is well over half the reading
     // of the largest file, some hundreds of milliseconds, and a stop asked
