@@ -12,6 +12,10 @@ failures=0
 white_key=(122 665)     # a white key of the on-screen keyboard, near its far end
 loop_toggle=(310 734)   # "LOOP" in the demo block
 noise_knob=(470 361)    # the "Noise" knob
+# Knobs turned just before a quit by signal; none of them quietens a key.
+makeup_knob=(520 675)   # "Makeup Gain" in the compressor's frame
+tune_knob=(591 529)     # "Fine Tune"
+glide_knob=(663 529)    # "Smoothing"
 save_button=(387 81)    # the preset bar's "save"
 preset_list=(239 56)    # the preset bar's list
 # Points of the window's own title bar and menus (x y, window-relative).
