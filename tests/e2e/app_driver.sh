@@ -438,17 +438,20 @@ toggle_first_output_pair() {
     x mousemove --window "$dialog" "${first_output_pair[@]}" click 1
 }
 
-# The output picked again as a user does once the server is back: the list
-# still names "system", and picking the named entry changes nothing, so the
-# user picks "<< none >>" and then "system".
+# The output picked again as a user does once the server is back: the
+# dialog shows no output device, the app having let go of the one whose
+# server went away, and "system" is picked once. $1 and $2, when given, name
+# screenshots of the dialog before and after the pick.
 pick_output_again() {
     local attempt
-    no_app_ports() { ! has_port KV6:out_1; }
     for attempt in 1 2 3; do
-        if open_audio_settings && pick_output 2 && wait_for 5 no_app_ports && pick_output 1 \
-            && wait_for 5 has_port KV6:out_1; then
-            close_audio_settings
-            return 0
+        if open_audio_settings; then
+            [ -n "${1:-}" ] && settled_screenshot "$1"
+            if pick_output 1 && wait_for 5 has_port KV6:out_1; then
+                [ -n "${2:-}" ] && settled_screenshot "$2"
+                close_audio_settings
+                return 0
+            fi
         fi
         # A click that reached the dialog while it laid itself out again is
         # tried once more.

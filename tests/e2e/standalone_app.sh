@@ -180,10 +180,11 @@ fi
 
 # --- Runs 4 and 5: the JACK server restarts under the running app ----------
 
-# The server goes away and comes back while the app runs; the user picks the
-# output again in the settings dialog, and a key sounds. The app's own ports
-# do not come back by themselves: the framework's device is told that the
-# server shut it down, not that a new one started.
+# The server goes away and comes back while the app runs; the user picks
+# "system" once in the settings dialog, which shows no output device by
+# then, and a key sounds. The app's own ports do not come back by themselves:
+# the framework's device is told that the server shut it down, not that a
+# new one started.
 server_restart_round() {
     local run="$1"
     stop_jack
@@ -194,7 +195,8 @@ server_restart_round() {
     fi
     sleep 1
     if app_ports_up; then info "run $run: the app's ports came back by themselves"; fi
-    check "run $run: picking the output again in the settings dialog reconnects the app" pick_output_again
+    check "run $run: picking \"system\" once in the settings dialog reconnects the app" \
+        pick_output_again "run$run-restarted-settings" "run$run-picked-settings"
     check "run $run: the app stays up after the output is picked again" alive "$app_pid"
     check "run $run: ports KV6:out_1/out_2 reach system:playback_1/2 again" wait_for 10 app_ports_up
     key_click_round "run $run, server restarted" "key-run$run-restarted"
@@ -245,7 +247,7 @@ check "run 6: with every output unticked the app starts unconnected" app_ports_d
 stop_jack
 check "run 6: the app stays up when the JACK server stops" alive "$app_pid"
 start_jack || { fail "run 6: the JACK server starts again"; finish; }
-if pick_output_again; then
+if pick_output_again run6-restarted-settings; then
     pass "run 6: the output can be picked again once the server is back"
 else
     settled_screenshot run6-pick-output-again
