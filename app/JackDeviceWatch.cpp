@@ -23,14 +23,35 @@ JackDeviceWatch::~JackDeviceWatch()
 void JackDeviceWatch::poll()
 {
     auto* manager = source ? source() : nullptr;
-    if (manager == nullptr)
+    auto* device = manager != nullptr ? manager->getCurrentAudioDevice() : nullptr;
+    if (device == nullptr || device->getTypeName() != "JACK" || device->isOpen())
+    {
+        pollsWithoutServer = 0;
+        return;
+    }
+
+    // Only a device without a connection reads no sample rate: its server
+    // went away, and it closed itself then. One never opened keeps its
+    // connection.
+    if (device->getCurrentSampleRate() > 0.0)
+    {
+        pollsWithoutServer = 0;
+        device->open ({}, {}, device->getCurrentSampleRate(), device->getCurrentBufferSizeSamples());
+        return;
+    }
+
+    // The JACK library goes on calling the device (its shut-down and port
+    // notices) while the server winds down, and the framework never takes
+    // the device's address back from it: deleted at once, the device was
+    // called after it was gone and the app crashed.
+    if (++pollsWithoutServer < pollsBeforeLettingGo)
         return;
 
-    // A device whose server went away has let go of it already and refuses
-    // to open; only one that was never started is opened here.
-    auto* device = manager->getCurrentAudioDevice();
-    if (device != nullptr && device->getTypeName() == "JACK" && ! device->isOpen())
-        device->open ({}, {}, device->getCurrentSampleRate(), device->getCurrentBufferSizeSamples());
+    pollsWithoutServer = 0;
+    manager->closeAudioDevice();
+    // The manager tells no one of a close; an open settings dialog would go
+    // on showing the device chosen.
+    manager->sendChangeMessage();
 }
 
 juce::AudioDeviceManager* JackDeviceWatch::wrapperDeviceManager()

@@ -12,6 +12,10 @@ failures=0
 white_key=(122 665)     # a white key of the on-screen keyboard, near its far end
 loop_toggle=(310 734)   # "LOOP" in the demo block
 noise_knob=(470 361)    # the "Noise" knob
+# Knobs turned just before a quit by signal; none of them quietens a key.
+makeup_knob=(520 675)   # "Makeup Gain" in the compressor's frame
+tune_knob=(591 529)     # "Fine Tune"
+glide_knob=(663 529)    # "Smoothing"
 save_button=(387 81)    # the preset bar's "save"
 preset_list=(239 56)    # the preset bar's list
 # Points of the window's own title bar and menus (x y, window-relative).
@@ -434,17 +438,20 @@ toggle_first_output_pair() {
     x mousemove --window "$dialog" "${first_output_pair[@]}" click 1
 }
 
-# The output picked again as a user does once the server is back: the list
-# still names "system", and picking the named entry changes nothing, so the
-# user picks "<< none >>" and then "system".
+# The output picked again as a user does once the server is back: the
+# dialog shows no output device, the app having let go of the one whose
+# server went away, and "system" is picked once. $1 and $2, when given, name
+# screenshots of the dialog before and after the pick.
 pick_output_again() {
     local attempt
-    no_app_ports() { ! has_port KV6:out_1; }
     for attempt in 1 2 3; do
-        if open_audio_settings && pick_output 2 && wait_for 5 no_app_ports && pick_output 1 \
-            && wait_for 5 has_port KV6:out_1; then
-            close_audio_settings
-            return 0
+        if open_audio_settings; then
+            [ -n "${1:-}" ] && settled_screenshot "$1"
+            if pick_output 1 && wait_for 5 has_port KV6:out_1; then
+                [ -n "${2:-}" ] && settled_screenshot "$2"
+                close_audio_settings
+                return 0
+            fi
         fi
         # A click that reached the dialog while it laid itself out again is
         # tried once more.

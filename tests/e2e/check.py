@@ -142,8 +142,6 @@ def cmd_after_quit(settings_path):
               % setup.get("audioDeviceOutChans", "none (the framework's default channels)"))
     report(values.get("windowX") is not None and values.get("windowY") is not None,
            "settings rewritten at exit hold the window position")
-    print("INFO: \"filterState\" %s"
-          % ("present" if "filterState" in values else "absent (after SIGINT the framework quits without saving it)"))
 
 
 def cmd_saved(settings_path, dump_path, edited_id, default_value, name):
@@ -156,6 +154,27 @@ def cmd_saved(settings_path, dump_path, edited_id, default_value, name):
            % (edited_id, value, default_value))
     names = [p.get("NAME") for p in root.findall("PROGRAM")]
     report(names == [name], "the saved state carries the preset name %r (%s)" % (name, names))
+
+
+def cmd_moved(settings_path, dump_path, param_id, default_value):
+    root = saved_state(settings_path, dump_path)
+    if root is None:
+        return
+    value = parameters(root).get(param_id)
+    # The default goes through single precision on its way into the block.
+    report(value is not None and abs(value - float(default_value)) >= 0.01,
+           "the \"%s\" knob turned before the quit is saved (%s, default %s)" % (param_id, value, default_value))
+
+
+def cmd_held(settings_path, dump_path, param_id, last_dump_path):
+    root = saved_state(settings_path, dump_path)
+    if root is None:
+        return
+    with open(last_dump_path, "rb") as f:
+        last = parameters(parse_block(f.read())).get(param_id)
+    value = parameters(root).get(param_id)
+    report(value is not None and value == last,
+           "the \"%s\" knob holds the value saved at the last quit (%s, saved %s)" % (param_id, value, last))
 
 
 def cmd_modify(settings_path, param_id, value, name):
@@ -308,8 +327,8 @@ def cmd_preset_back(settings_path, dump_path, preset_path, name):
 
 
 commands = {"audio": cmd_audio, "after-quit": cmd_after_quit, "saved": cmd_saved,
-            "modify": cmd_modify, "restored": cmd_restored, "panel": cmd_panel, "key": cmd_key,
-            "loop": cmd_loop, "preset-back": cmd_preset_back}
+            "moved": cmd_moved, "held": cmd_held, "modify": cmd_modify, "restored": cmd_restored,
+            "panel": cmd_panel, "key": cmd_key, "loop": cmd_loop, "preset-back": cmd_preset_back}
 try:
     commands[sys.argv[1]](*sys.argv[2:])
 except (OSError, ValueError, StopIteration, ET.ParseError, wave.Error) as e:

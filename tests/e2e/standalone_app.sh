@@ -2,7 +2,8 @@
 # The stand-alone app end to end, as a user has it: a real JACK server (dummy
 # backend) and X server, an empty configuration folder at the first start,
 # real mouse and keyboard input on the instrument's own editor, the recorded
-# output, and the wrapper's own settings file and the preset files on disk.
+# output, and the wrapper's own settings file and the preset files on disk,
+# across quits by the close button and by signal.
 # Nothing is written into the settings by this script but one changed state
 # block (run 3); every device set-up the app uses is one it saved itself.
 #
@@ -118,10 +119,14 @@ screenshot run1-audio-settings
 check "run 1: the app stays up while it plays" alive "$app_pid"
 close_audio_settings || fail "run 1: Escape closes the settings dialog"
 
+# Ctrl+C in the app's terminal quits it as the close button does: the knob
+# turned just before is saved.
+drag_editor "${makeup_knob[@]}" -100
 kill -INT "$app_pid"
 check_exit "run 1: SIGINT"
 cp "$settings" "$out/settings-run1.xml" 2>/dev/null
 py_check "run 1" after-quit "$settings"
+py_check "run 1" moved "$settings" "$out/state-run1.bin" compmixgain 1.0
 
 # --- Run 2: the saved set-up reopens JACK; knobs and presets through the bar --
 
@@ -148,6 +153,7 @@ check_exit "run 2: the close button"
 cp "$settings" "$out/settings-run2.xml" 2>/dev/null
 py_check "run 2" saved "$settings" "$out/state-run2.bin" ns 0.0 e2ekit
 py_check "run 2" preset-back "$settings" "$out/state-run2.bin" "$data/e2ekit.tvp" e2ekit
+py_check "run 2" held "$settings" "$out/state-run2.bin" compmixgain "$out/state-run1.bin"
 
 # --- Run 3: a changed state block is restored and saved again ---------------
 
@@ -174,10 +180,11 @@ fi
 
 # --- Runs 4 and 5: the JACK server restarts under the running app ----------
 
-# The server goes away and comes back while the app runs; the user picks the
-# output again in the settings dialog, and a key sounds. The app's own ports
-# do not come back by themselves: the framework's device is told that the
-# server shut it down, not that a new one started.
+# The server goes away and comes back while the app runs; the user picks
+# "system" once in the settings dialog, which shows no output device by
+# then, and a key sounds. The app's own ports do not come back by themselves:
+# the framework's device is told that the server shut it down, not that a
+# new one started.
 server_restart_round() {
     local run="$1"
     stop_jack
@@ -188,7 +195,8 @@ server_restart_round() {
     fi
     sleep 1
     if app_ports_up; then info "run $run: the app's ports came back by themselves"; fi
-    check "run $run: picking the output again in the settings dialog reconnects the app" pick_output_again
+    check "run $run: picking \"system\" once in the settings dialog reconnects the app" \
+        pick_output_again "run$run-restarted-settings" "run$run-picked-settings"
     check "run $run: the app stays up after the output is picked again" alive "$app_pid"
     check "run $run: ports KV6:out_1/out_2 reach system:playback_1/2 again" wait_for 10 app_ports_up
     key_click_round "run $run, server restarted" "key-run$run-restarted"
@@ -197,10 +205,14 @@ server_restart_round() {
 start_run 4
 check "run 4: the app runs on JACK" wait_for 10 app_ports_up
 server_restart_round 4
-click_close_button
-check_exit "run 4: the close button"
+# A `kill` quits as the close button does: the set-up picked again and the
+# knob turned just before are saved.
+drag_editor "${tune_knob[@]}" -100
+kill -TERM "$app_pid"
+check_exit "run 4: SIGTERM"
 cp "$settings" "$out/settings-run4.xml" 2>/dev/null
 py_check "run 4" after-quit "$settings"
+py_check "run 4" moved "$settings" "$out/state-run4.bin" finetune 0.0
 
 # The set-up saved after the output was picked again, a second restart of
 # the server under the same home, and a key that sounds after each.
@@ -208,17 +220,21 @@ start_run 5
 check "run 5: the set-up saved after the restart reopens JACK" wait_for 10 app_ports_up
 key_click_round "run 5, after the restart" key-run5
 server_restart_round 5
-# The user then unticks every output, which the app saves.
+# The user then unticks every output, turns a knob and closes the terminal:
+# the app saves both.
 app_ports_down() { ! connected KV6:out_1 system:playback_1 && ! connected KV6:out_2 system:playback_2; }
 if open_audio_settings && toggle_first_output_pair; then
     close_audio_settings
 else
     fail "run 5: the settings dialog takes the outputs' tick box"
 fi
-click_close_button
-check_exit "run 5: the close button"
+drag_editor "${glide_knob[@]}" -100
+kill -HUP "$app_pid"
+check_exit "run 5: SIGHUP"
 cp "$settings" "$out/settings-run5.xml" 2>/dev/null
 py_check "run 5" after-quit "$settings"
+py_check "run 5" held "$settings" "$out/state-run5.bin" finetune "$out/state-run4.bin"
+py_check "run 5" moved "$settings" "$out/state-run5.bin" glide 0.457
 
 # --- Run 6: no output chosen, and the server restarts -----------------------
 
@@ -231,7 +247,7 @@ check "run 6: with every output unticked the app starts unconnected" app_ports_d
 stop_jack
 check "run 6: the app stays up when the JACK server stops" alive "$app_pid"
 start_jack || { fail "run 6: the JACK server starts again"; finish; }
-if pick_output_again; then
+if pick_output_again run6-restarted-settings; then
     pass "run 6: the output can be picked again once the server is back"
 else
     settled_screenshot run6-pick-output-again
@@ -248,5 +264,7 @@ fi
 key_click_round "run 6, outputs ticked again" key-run6
 click_close_button
 check_exit "run 6: the close button"
+cp "$settings" "$out/settings-run6.xml" 2>/dev/null
+py_check "run 6" held "$settings" "$out/state-run6.bin" glide "$out/state-run5.bin"
 
 finish

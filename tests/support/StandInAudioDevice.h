@@ -7,7 +7,8 @@ namespace tavrelin::test
 
 // A device type with one output device, "stand-in", of a fixed number of
 // outputs; the device records what it was opened with and can lose its
-// server, after which it refuses to open, as a JACK device does.
+// server, after which it closes, reads no sample rate and refuses to open,
+// as a JACK device does.
 class StandInDevice : public juce::AudioIODevice
 {
 public:
@@ -41,8 +42,8 @@ public:
     void stop() override { callback = nullptr; }
     bool isPlaying() override { return callback != nullptr; }
     juce::String getLastError() override { return {}; }
-    int getCurrentBufferSizeSamples() override { return 256; }
-    double getCurrentSampleRate() override { return 48000.0; }
+    int getCurrentBufferSizeSamples() override { return serverGone ? 0 : 256; }
+    double getCurrentSampleRate() override { return serverGone ? 0.0 : 48000.0; }
     int getCurrentBitDepth() override { return 32; }
     juce::BigInteger getActiveOutputChannels() const override { return active; }
     juce::BigInteger getActiveInputChannels() const override { return {}; }
